@@ -1,0 +1,148 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace qasirola::store {
+
+// A value read from or bound to SQL: null, integer, real, text (or binary for blobs).
+using Value = nlohmann::json;
+// A result row: an object keyed by column name.
+using Row = nlohmann::json;
+// Parameters: an array fills positional `?` placeholders; an object fills named ones (a key without
+// a leading ':', '$' or '@' fills ':key'). A null value means "no parameters".
+using Params = nlohmann::json;
+
+// The serialised database (the bytes of an SQLite file) and the dirty counter it was taken at.
+struct Snapshot {
+  std::vector<std::uint8_t> image;
+  std::uint64_t version = 0;
+};
+
+// The live image of the database without a copy. Valid only until the next statement runs on
+// the database, so it must be consumed on the shop executor before anything else happens.
+struct ImageView {
+  const std::uint8_t* data = nullptr;
+  std::size_t size = 0;
+  std::uint64_t version = 0;
+};
+
+// The one in-memory SQLite database of the shop: statements, nested transactions by savepoints,
+// the dirty counter that drives saving, and serialisation of the whole database.
+class Database {
+ public:
+  // A new in-memory database, from a serialised image when one is given, else empty; foreign keys
+  // on and migrated to the latest schema.
+  static std::unique_ptr<Database> create(std::span<const std::uint8_t> image = {});
+  // Same, taking ownership of a buffer obtained from sqlite3_malloc64 (`size` bytes used out of
+  // `capacity`), so a decrypted image becomes the database without a second copy. The buffer is
+  // released by SQLite even when opening fails.
+  static std::unique_ptr<Database> adopt(std::uint8_t* buffer, std::size_t size, std::size_t capacity);
+
+  ~Database();
+  Database(const Database&) = delete;
+  Database& operator=(const Database&) = delete;
+
+  void run(std::string_view sql, const Params& params = nullptr);
+  std::vector<Row> all(std::string_view sql, const Params& params = nullptr);
+  std::optional<Row> get(std::string_view sql, const Params& params = nullptr);
+  // The first column of the first row, or null when there is no row.
+  Value value(std::string_view sql, const Params& params = nullptr);
+  // Several statements without parameters (schema scripts).
+  void exec(std::string_view script);
+
+  // Runs `fn` in a transaction (a savepoint when nested). An exception rolls back this level only
+  // and propagates; the outermost commit marks the database dirty once.
+  template <class Fn>
+  auto tx(Fn&& fn) -> std::invoke_result_t<Fn&> {
+    TxScope scope(*this);
+    if constexpr (std::is_void_v<std::invoke_result_t<Fn&>>) {
+      fn();
+      scope.commit();
+    } else {
+      auto result = fn();
+      scope.commit();
+      return result;
+    }
+  }
+
+  // Adds a listener called after every committed change; the returned function removes it.
+  std::function<void()> onCommit(std::function<void()> listener);
+  void markDirty();
+  bool isDirty() const { return version_ != savedVersion_; }
+  void markSaved(std::uint64_t version);
+  std::uint64_t version() const { return version_; }
+  std::uint64_t savedVersion() const { return savedVersion_; }
+  int depth() const { return depth_; }
+
+  Snapshot snapshot();
+  ImageView borrowImage();
+
+  void migrate();
+  void close();
+  sqlite3* raw() const { return db_; }
+
+ private:
+  class TxScope {
+   public:
+    explicit TxScope(Database& db);
+    ~TxScope();
+    void commit();
+    TxScope(const TxScope&) = delete;
+    TxScope& operator=(const TxScope&) = delete;
+
+   private:
+    Database& db_;
+    bool done_ = false;
+  };
+
+  class StatementUse;
+
+  Database() = default;
+  static std::unique_ptr<Database> openWith(std::uint8_t* buffer, std::size_t size, std::size_t capacity);
+  sqlite3_stmt* prepare(std::string_view sql);
+  void bind(sqlite3_stmt* stmt, const Params& params);
+  void execSimple(const char* sql);
+  void beginTx();
+  void commitTx();
+  void rollbackTx() noexcept;
+  void resetStatements() noexcept;
+
+  sqlite3* db_ = nullptr;
+  int depth_ = 0;
+  std::uint64_t version_ = 0;
+  std::uint64_t savedVersion_ = 0;
+  struct Listeners {
+    std::uint64_t nextId = 1;
+    std::vector<std::pair<std::uint64_t, std::function<void()>>> list;
+  };
+  // Shared so that a remover outliving the database does nothing instead of touching freed memory.
+  std::shared_ptr<Listeners> listeners_ = std::make_shared<Listeners>();
+  std::unordered_map<std::string, sqlite3_stmt*> statements_;
+};
+
+// Thrown for an error reported by SQLite (constraint, syntax …); not a domain refusal.
+class SqliteError : public std::runtime_error {
+ public:
+  SqliteError(int code, const std::string& message) : std::runtime_error(message), code_(code) {}
+  int code() const noexcept { return code_; }
+
+ private:
+  int code_;
+};
+
+}  // namespace qasirola::store
