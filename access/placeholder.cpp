@@ -1,0 +1,1 @@
+// The access module's operations live beside this file.
