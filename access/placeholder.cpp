@@ -1,1 +1,0 @@
-// The access module's operations live beside this file.
