@@ -1,0 +1,36 @@
+import type { CommandArgs, CommandName, CommandResult, CoreEvent } from './commands';
+import { transport } from './transport';
+
+/** A refusal or failure reported by the core, or a failure to reach it. */
+export class BridgeError extends Error {
+  readonly code: string;
+
+  constructor(name: string, code: string, message: string) {
+    super(message);
+    this.name = name;
+    this.code = code;
+  }
+}
+
+export async function call<K extends CommandName>(cmd: K, args: CommandArgs<K>): Promise<CommandResult<K>> {
+  const reply = await transport().send(cmd, args);
+  if (reply && reply.ok === true) return reply.result as CommandResult<K>;
+  const error = (reply && 'error' in reply && reply.error) || {};
+  throw new BridgeError(error.name ?? 'Error', error.code ?? 'error', error.message ?? 'error');
+}
+
+/** Starts the stream of core events. */
+export function listenToCore(onEvent: (event: CoreEvent) => void): () => void {
+  return transport().listen((record) => {
+    if (record && typeof record === 'object' && typeof (record as { type?: unknown }).type === 'string') {
+      onEvent(record as CoreEvent);
+    }
+  });
+}
+
+/** The text of any thrown value, as shown to the user. */
+export function errorMessage(error: unknown): string {
+  if (error instanceof Error) return error.message;
+  if (typeof error === 'string') return error;
+  return String(error);
+}

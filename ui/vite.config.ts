@@ -1,0 +1,30 @@
+import { defineConfig } from 'vitest/config';
+
+// The native host embeds every file of dist/ as it is, so names stay stable from build to build
+// (no content hashes) and nothing is inlined as a data: URL (the content policy allows fonts and
+// scripts from the program's own origin only).
+export default defineConfig({
+  base: './',
+  esbuild: { jsx: 'automatic', jsxImportSource: 'preact' },
+  build: {
+    outDir: 'dist',
+    emptyOutDir: true,
+    target: 'es2022',
+    assetsInlineLimit: 0,
+    cssCodeSplit: false,
+    modulePreload: { polyfill: false },
+    rollupOptions: {
+      output: {
+        entryFileNames: 'assets/app.js',
+        chunkFileNames: 'assets/[name].js',
+        assetFileNames: (asset) =>
+          (asset.names[0] ?? '').endsWith('.css') ? 'assets/app.css' : 'assets/[name][extname]',
+      },
+    },
+  },
+  server: { host: '127.0.0.1', port: 5173, strictPort: false },
+  test: {
+    include: ['src/**/*.test.ts'],
+    environment: 'node',
+  },
+});
