@@ -1,0 +1,159 @@
+#include "access/users.h"
+
+#include <cstdint>
+
+#include "access/permissions.h"
+#include "store/clock.h"
+#include "store/database.h"
+#include "store/journal.h"
+#include "store/pos_error.h"
+
+namespace qasirola::access {
+
+using store::Value;
+
+namespace {
+
+// Length of the white-space character at `pos` (ASCII white space, the no-break and the other
+// Unicode spaces), 0 when there is none.
+std::size_t spaceAt(std::string_view s, std::size_t pos) {
+  const auto c = static_cast<unsigned char>(s[pos]);
+  if (c == ' ' || (c >= '\t' && c <= '\r')) return 1;
+  if (c < 0xC2) return 0;
+  std::uint32_t cp = 0;
+  std::size_t len = 0;
+  if ((c & 0xE0) == 0xC0) {
+    len = 2;
+    cp = c & 0x1F;
+  } else if ((c & 0xF0) == 0xE0) {
+    len = 3;
+    cp = c & 0x0F;
+  } else {
+    return 0;
+  }
+  if (pos + len > s.size()) return 0;
+  for (std::size_t i = 1; i < len; ++i) cp = (cp << 6) | (static_cast<unsigned char>(s[pos + i]) & 0x3F);
+  const bool space = cp == 0xA0 || cp == 0x1680 || (cp >= 0x2000 && cp <= 0x200A) || cp == 0x2028 ||
+                     cp == 0x2029 || cp == 0x202F || cp == 0x205F || cp == 0x3000 || cp == 0xFEFF;
+  return space ? len : 0;
+}
+
+std::string trimmed(std::string_view s) {
+  std::size_t start = 0;
+  while (start < s.size()) {
+    const std::size_t n = spaceAt(s, start);
+    if (n == 0) break;
+    start += n;
+  }
+  std::size_t end = start;
+  for (std::size_t pos = start; pos < s.size();) {
+    const std::size_t n = spaceAt(s, pos);
+    if (n > 0) {
+      pos += n;
+    } else {
+      end = ++pos;
+    }
+  }
+  return std::string(s.substr(start, end - start));
+}
+
+void requireUserExists(store::Database& db, std::string_view userId) {
+  if (db.value("SELECT 1 FROM users WHERE id = ?", Value::array({userId})).is_null()) {
+    throw store::PosError("المستخدم غير موجود.");
+  }
+}
+
+}  // namespace
+
+std::vector<UserRecord> listUsers(store::Database& db) {
+  std::vector<UserRecord> users;
+  for (const auto& row : db.all("SELECT id, name, role, active, created_at FROM users ORDER BY role, name")) {
+    users.push_back({row["id"], row["name"], row["role"], row["active"].get<std::int64_t>() != 0, row["created_at"]});
+  }
+  return users;
+}
+
+PreparedUser prepareUser(const NewUserInput& input, std::span<const PinRecord> activeUsers) {
+  std::string name = trimmed(input.name);
+  if (name.empty()) throw store::PosError("اسم المستخدم مطلوب.");
+  checkPinFormat(input.pin);
+  if (matchPin(activeUsers, input.pin)) throw store::PosError("هذا الرقم السري مستعمل من مستخدم آخر.");
+  return {std::move(name), input.role, hashPin(input.pin)};
+}
+
+UserRecord insertUser(store::Database& db, const PreparedUser& user) {
+  UserRecord record{store::newId(), user.name, user.role, true, store::nowIso()};
+  db.run(
+      "INSERT INTO users (id, name, role, pin_hash, pin_salt, active, created_at) VALUES (?, ?, ?, ?, ?, 1, ?)",
+      Value::array({record.id, record.name, record.role, user.pin.hash, user.pin.salt, record.createdAt}));
+  return record;
+}
+
+UserRecord createUser(store::Database& db, const NewUserInput& input) {
+  return insertUser(db, prepareUser(input, activePinRecords(db)));
+}
+
+PinHash newPinHash(std::string_view pin) {
+  checkPinFormat(pin);
+  return hashPin(pin);
+}
+
+void storeUserPin(store::Database& db, std::string_view userId, const PinHash& pin) {
+  db.tx([&] {
+    requireUserExists(db, userId);
+    db.run("UPDATE users SET pin_hash = ?, pin_salt = ? WHERE id = ?", Value::array({pin.hash, pin.salt, userId}));
+  });
+}
+
+void setUserPin(store::Database& db, std::string_view userId, std::string_view pin) {
+  storeUserPin(db, userId, newPinHash(pin));
+}
+
+UserRecord addUser(const store::DomainContext& ctx, const NewUserInput& input) {
+  requirePermission(ctx, "users");
+  return addPreparedUser(ctx, prepareUser(input, activePinRecords(ctx.db)));
+}
+
+UserRecord addPreparedUser(const store::DomainContext& ctx, const PreparedUser& user) {
+  requirePermission(ctx, "users");
+  return ctx.db.tx([&] {
+    UserRecord record = insertUser(ctx.db, user);
+    store::appendJournal(ctx, "user_create", record.id, {{"role", record.role}});
+    return record;
+  });
+}
+
+void setUserActive(const store::DomainContext& ctx, std::string_view userId, bool active) {
+  requirePermission(ctx, "users");
+  if (userId == ctx.actor.id) throw store::PosError("لا يمكنك إيقاف حسابك.");
+  auto& db = ctx.db;
+  db.tx([&] {
+    const Value role = db.value("SELECT role FROM users WHERE id = ?", Value::array({userId}));
+    if (role.is_null()) throw store::PosError("المستخدم غير موجود.");
+    if (!active && role == "owner" &&
+        db.value("SELECT COUNT(*) FROM users WHERE role = 'owner' AND active = 1").get<std::int64_t>() <= 1) {
+      throw store::PosError("يجب أن يبقى مالك واحد نشط على الأقل.");
+    }
+    db.run("UPDATE users SET active = ? WHERE id = ?", Value::array({active ? 1 : 0, userId}));
+    store::appendJournal(ctx, "user_active", userId, {{"active", active}});
+  });
+}
+
+void requirePinChangeAllowed(const store::DomainContext& ctx, std::string_view userId) {
+  if (userId != ctx.actor.id) requirePermission(ctx, "users");
+}
+
+void changeUserPin(const store::DomainContext& ctx, std::string_view userId, std::string_view pin) {
+  requirePinChangeAllowed(ctx, userId);
+  changeUserPinHashed(ctx, userId, newPinHash(pin));
+}
+
+void changeUserPinHashed(const store::DomainContext& ctx, std::string_view userId, const PinHash& pin) {
+  requirePinChangeAllowed(ctx, userId);
+  ctx.db.tx([&] {
+    storeUserPin(ctx.db, userId, pin);
+    store::appendJournal(ctx, "user_pin", userId, nlohmann::json::object());
+  });
+}
+
+}  // namespace qasirola::access
