@@ -22,11 +22,11 @@ struct JournalVerification {
   std::string reason;                    // "chain", "hash" or "sale_modified" when !ok
 };
 
-// JSON with record fields sorted by UTF-16 code units and no whitespace; the hashed form of every
-// journal payload.
+// JSON with record fields sorted by UTF-16 code units and no whitespace, texts and numbers written
+// as JSON.stringify writes them; the hashed form of every journal payload.
 std::string canonicalJson(const nlohmann::json& value);
-// SHA-256 as the shop's journals have always computed it (see journal.cpp for the one length
-// where it departs from the standard padding).
+// SHA-256 of the UTF-8 text as the shop's journals have always computed it (see sha256.h for the
+// one length where it departs from the standard padding).
 std::string sha256Hex(std::string_view text);
 
 // Appends one entry; call it last inside the transaction that writes the event's rows.
