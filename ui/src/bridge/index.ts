@@ -15,3 +15,4 @@ export {
   updateDeviceSettings,
   type DrawerResult,
 } from './devices';
+export { base64ToBytes, bytesToBase64, fileToBase64 } from './base64';

@@ -1,0 +1,79 @@
+import { formatClock, formatShortDate, roleLabel } from '../format';
+import { appState } from '../state/app';
+import { openScreen } from '../state/screens';
+import { lock } from '../state/session';
+import { Icon } from './Icon';
+import { Mark } from './Mark';
+import { useClock } from './useClock';
+
+function SessionPill() {
+  // Cash sessions are not wired yet: the till reads as closed and the pill leads to the cash screen.
+  return (
+    <button type="button" class="pill pill-amber" onClick={() => openScreen('cash')}>
+      الصندوق مغلق — افتحه للبيع
+    </button>
+  );
+}
+
+function SavePill() {
+  const message = appState.lastError.value;
+  if (!message) return null;
+  return (
+    <span class="pill pill-red" title={message}>
+      <Icon name="alert" size={16} />
+      تعذر الحفظ: {message}
+    </span>
+  );
+}
+
+function SyncPill() {
+  // Not paired with the platform yet: the till works locally only.
+  return (
+    <button type="button" class="pill pill-grey" title="مزامنة الآن">
+      <Icon name="cloudOff" size={16} />
+      محلي فقط
+    </button>
+  );
+}
+
+export function TopBar() {
+  const now = useClock();
+  const actor = appState.actor.value;
+  const storeName = appState.storeName.value;
+  return (
+    <header class="topbar">
+      <div class="brand">
+        <Mark size="sm" />
+        <div class="brand-text">
+          <strong>Qasirola POS</strong>
+          <span class="brand-store" title={storeName}>
+            {storeName}
+          </span>
+        </div>
+      </div>
+      <div class="status-pills">
+        <SessionPill />
+        <SavePill />
+        <SyncPill />
+      </div>
+      <div class="topbar-clock" dir="ltr">
+        <strong>{formatClock(now)}</strong>
+        <span>{formatShortDate(now)}</span>
+      </div>
+      {actor && (
+        <div class="user-badge">
+          <span class="avatar" aria-hidden="true">
+            {Array.from(actor.name)[0] ?? '?'}
+          </span>
+          <div class="user-text">
+            <strong>{actor.name}</strong>
+            <span>{roleLabel(actor.role)}</span>
+          </div>
+          <button type="button" class="icon-btn" title="قفل" aria-label="قفل" onClick={() => void lock()}>
+            <Icon name="lock" size={20} />
+          </button>
+        </div>
+      )}
+    </header>
+  );
+}

@@ -1,0 +1,19 @@
+import { render } from 'preact';
+import '@fontsource/cairo/400.css';
+import '@fontsource/cairo/500.css';
+import '@fontsource/cairo/600.css';
+import '@fontsource/cairo/700.css';
+import '@fontsource/cairo/800.css';
+import '@fontsource/cairo/900.css';
+import './styles/base.css';
+import './styles/screens.css';
+import './styles/shell.css';
+import { App } from './App';
+import { startUp } from './state/session';
+
+// Touch tills get larger hit areas and no hover effects.
+if ((navigator.maxTouchPoints ?? 0) > 0) document.documentElement.classList.add('touch');
+
+render(<App />, document.getElementById('app')!);
+document.getElementById('splash')?.remove();
+void startUp();

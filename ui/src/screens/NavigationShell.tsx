@@ -1,0 +1,49 @@
+import { useEffect } from 'preact/hooks';
+import { call } from '../bridge';
+import { ApprovalDialog } from '../components/ApprovalDialog';
+import { Rail } from '../components/Rail';
+import { TopBar } from '../components/TopBar';
+import { appState, applySnapshot } from '../state/app';
+import { canOpenScreen, screenTitle } from '../state/screens';
+import { PlaceholderScreen } from './PlaceholderScreen';
+import { SettingsScreen } from './SettingsScreen';
+
+function CurrentScreen({ screen }: { screen: string }) {
+  switch (screen) {
+    case 'settings':
+      return <SettingsScreen />;
+    default:
+      return <PlaceholderScreen title={screenTitle(screen)} />;
+  }
+}
+
+export function NavigationShell() {
+  const screen = appState.screen.value;
+  const tick = appState.tick.value;
+
+  // Every successful action may have changed the shop's name or the save state.
+  useEffect(() => {
+    if (tick === 0) return;
+    call('appState', {})
+      .then((snapshot) => {
+        if (appState.phase.value === 'ready') applySnapshot(snapshot);
+      })
+      .catch(() => {});
+  }, [tick]);
+
+  const allowed = canOpenScreen(appState.actor.value, appState.permissions.value, screen);
+  return (
+    <div class="shell">
+      <TopBar />
+      <Rail />
+      <main class="content">
+        {allowed ? (
+          <CurrentScreen screen={screen} key={screen} />
+        ) : (
+          <div class="page page-denied">🔒 هذه الصفحة غير متاحة لحسابك.</div>
+        )}
+      </main>
+      <ApprovalDialog />
+    </div>
+  );
+}

@@ -1,0 +1,125 @@
+// Start-up, setup, restore, sign-in and lock as the screens drive them. The core owns the shop, the
+// session, the lock-out and the inactivity timer; this module keeps the screens in step with it.
+
+import { call, errorMessage, listenToCore, type AppSnapshot, type CoreEvent, type PinRefusal } from '../bridge';
+import { appState, applySnapshot } from './app';
+import { cancelApproval } from './approval';
+import { loadSoundSetting } from './soundSwitch';
+
+export const ACTIVITY_REPORT_MS = 5000;
+
+function leaveSession(): void {
+  cancelApproval();
+  appState.screen.value = 'pos';
+  appState.docFocus.value = null;
+}
+
+function enterSession(snapshot: AppSnapshot, screen: string): void {
+  cancelApproval();
+  appState.docFocus.value = null;
+  appState.pinWait.value = 0;
+  applySnapshot(snapshot);
+  appState.screen.value = screen;
+  appState.tick.value += 1;
+  void loadSoundSetting();
+}
+
+function showLocked(): void {
+  leaveSession();
+  appState.actor.value = null;
+  appState.permissions.value = [];
+  if (appState.phase.value === 'ready') appState.phase.value = 'locked';
+}
+
+export function handleCoreEvent(event: CoreEvent): void {
+  switch (event.type) {
+    case 'locked':
+      showLocked();
+      break;
+    case 'saved':
+      appState.lastSavedAt.value = event.lastSavedAt ?? null;
+      appState.lastError.value = null;
+      break;
+    case 'saveError':
+      appState.lastError.value = event.message;
+      break;
+    case 'state': {
+      const record = event as unknown as { snapshot?: AppSnapshot } & AppSnapshot;
+      const snapshot = record.snapshot ?? record;
+      const wasReady = appState.phase.value === 'ready';
+      applySnapshot(snapshot);
+      if (wasReady && snapshot.phase !== 'ready') leaveSession();
+      break;
+    }
+  }
+}
+
+let started = false;
+
+export async function startUp(): Promise<void> {
+  if (!started) {
+    started = true;
+    listenToCore(handleCoreEvent);
+    window.addEventListener('online', () => (appState.online.value = true));
+    window.addEventListener('offline', () => (appState.online.value = false));
+    window.addEventListener('pointerdown', reportActivity, { capture: true, passive: true });
+    window.addEventListener('keydown', reportActivity, { capture: true, passive: true });
+  }
+  try {
+    applySnapshot(await call('startUp', {}));
+  } catch (e) {
+    appState.phase.value = 'error';
+    appState.error.value = errorMessage(e);
+  }
+}
+
+let lastActivityReport = 0;
+
+/** Tells the core the user is at the till, at most every few seconds. */
+export function reportActivity(): void {
+  if (appState.phase.value !== 'ready') return;
+  const now = Date.now();
+  if (now - lastActivityReport < ACTIVITY_REPORT_MS) return;
+  lastActivityReport = now;
+  call('reportActivity', {}).catch(() => {});
+}
+
+export interface SetupInput {
+  storeName: string;
+  ownerName: string;
+  ownerPin: string;
+  recoveryPassword: string;
+}
+
+export async function setupShop(input: SetupInput): Promise<void> {
+  enterSession(await call('setupShop', input), 'settings');
+}
+
+/** Replaces the shop with a backup (base64 bytes); the lock screen follows. */
+export async function restoreShop(backup: string, recoveryPassword: string): Promise<void> {
+  const snapshot = await call('restoreShop', { backup, recoveryPassword });
+  leaveSession();
+  applySnapshot(snapshot);
+}
+
+/** Returns true when a user signed in; otherwise the refusal with its message and wait. */
+export async function signIn(pin: string): Promise<true | PinRefusal> {
+  const result = await call('signIn', { pin });
+  if (result.ok) {
+    enterSession(result.snapshot, 'pos');
+    return true;
+  }
+  appState.pinWait.value = Math.max(0, result.waitMs ?? 0);
+  return result;
+}
+
+/** The screens lock at once; the core signs the user out and saves. */
+export async function lock(): Promise<void> {
+  showLocked();
+  appState.phase.value = 'locked';
+  try {
+    applySnapshot(await call('lock', {}));
+  } catch {
+    // The screen is locked either way; the core's own timer locks it too.
+  }
+}
