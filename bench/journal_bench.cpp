@@ -1,0 +1,196 @@
+// The journal's costs on a busy shop's year: hashing, appending an entry, and a whole sale-sized
+// transaction ending in its journal entry. QASIROLA_BENCH_SALES overrides the number of
+// generated sales (300,000 by default) for a quicker run.
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bench/shop_generator.h"
+#include "store/clock.h"
+#include "store/database.h"
+#include "store/journal.h"
+#include "store/settings.h"
+
+namespace qasirola::bench {
+namespace {
+
+using nlohmann::json;
+using store::Database;
+
+struct BusyShop {
+  std::unique_ptr<Database> db;
+  GeneratedShop shop;
+};
+
+std::int64_t imageBytes(Database& db) {
+  return db.value("PRAGMA page_count").get<std::int64_t>() * db.value("PRAGMA page_size").get<std::int64_t>();
+}
+
+// Generated once per process and shared by the benchmarks that need a full-size shop.
+BusyShop& busyShop() {
+  static BusyShop busy = [] {
+    ShopShape shape;
+    if (const char* sales = std::getenv("QASIROLA_BENCH_SALES")) shape.sales = std::atoll(sales);
+    BusyShop b{Database::create(), {}};
+    const auto start = std::chrono::steady_clock::now();
+    b.shop = generateShop(*b.db, shape);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::fprintf(stderr, "generated %lld sales, %lld lines in %.1f s; image %.1f MB (%.0f bytes per sale)\n",
+                 static_cast<long long>(b.shop.sales), static_cast<long long>(b.shop.saleLines), seconds,
+                 static_cast<double>(imageBytes(*b.db)) / 1e6,
+                 static_cast<double>(imageBytes(*b.db)) / static_cast<double>(std::max<std::int64_t>(b.shop.sales, 1)));
+    return b;
+  }();
+  return busy;
+}
+
+// Per-operation latency percentiles next to Google Benchmark's mean.
+class Latencies {
+ public:
+  void add(std::chrono::steady_clock::duration d) { samples_.push_back(std::chrono::duration<double, std::micro>(d).count()); }
+  void report(benchmark::State& state) {
+    if (samples_.empty()) return;
+    std::sort(samples_.begin(), samples_.end());
+    auto at = [&](double q) { return samples_[static_cast<std::size_t>(q * static_cast<double>(samples_.size() - 1))]; };
+    state.counters["p50_us"] = at(0.50);
+    state.counters["p99_us"] = at(0.99);
+    state.counters["max_us"] = samples_.back();
+  }
+
+ private:
+  std::vector<double> samples_;
+};
+
+void BM_Sha256(benchmark::State& state) {
+  const std::string text(static_cast<std::size_t>(state.range(0)), 'x');
+  for (auto _ : state) benchmark::DoNotOptimize(store::sha256Hex(text));
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * state.range(0));
+}
+BENCHMARK(BM_Sha256)->Arg(64)->Arg(256)->Arg(1024)->Arg(16384);
+
+json fiveLineSaleRecord() {
+  json lines = json::array();
+  for (int i = 0; i < 5; ++i) {
+    lines.push_back({{"id", store::newId()}, {"product_id", store::newId()}, {"color_id", nullptr},
+                     {"size_id", nullptr}, {"name", "قميص Atlas - قطن 100%"}, {"qty", 1 + i % 2},
+                     {"unit_price", 12950}, {"unit_cost", 8000}, {"line_discount", 0}, {"cart_discount", 0},
+                     {"tax", 2158}, {"total", 12950}});
+  }
+  return {{"sale",
+           {{"id", store::newId()}, {"number", 300001}, {"created_at", "2026-01-31T09:05:07.123Z"},
+            {"user_id", store::newId()}, {"customer_id", nullptr}, {"subtotal", 90650}, {"discount", 0},
+            {"tax", 15108}, {"total", 90650}, {"cost_total", 56000}, {"paid", 91000}, {"change_due", 350},
+            {"credit", 0}}},
+          {"lines", lines},
+          {"payments", {{{"method", "cash"}, {"amount", 91000}}}}};
+}
+
+void BM_CanonicalJsonOfFiveLineSale(benchmark::State& state) {
+  const json record = fiveLineSaleRecord();
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    const std::string text = store::canonicalJson(record);
+    bytes = text.size();
+    benchmark::DoNotOptimize(text);
+  }
+  state.counters["bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(BM_CanonicalJsonOfFiveLineSale);
+
+// One entry in its own transaction, as a cash move or an expense appends it.
+void BM_AppendJournal(benchmark::State& state) {
+  BusyShop& busy = busyShop();
+  Database& db = *busy.db;
+  const store::DomainContext ctx{db, store::Actor{busy.shop.cashierId, "أمين الصندوق 1", "cashier"}, std::nullopt, {}};
+  const json payload = {{"kind", "out"}, {"amount", 15000}, {"reason", "إيداع في البنك"}, {"category", "إيداع بنكي"}};
+  Latencies latencies;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    db.tx([&] { store::appendJournal(ctx, "cash_move", store::newId(), payload); });
+    latencies.add(std::chrono::steady_clock::now() - start);
+  }
+  latencies.report(state);
+}
+BENCHMARK(BM_AppendJournal)->Unit(benchmark::kMicrosecond);
+
+// The writes of posting a five-line cash sale, without pricing or checks: the sale row, five
+// lines, five stock movements and stock updates, the payment and the sale's journal entry.
+void BM_SaleTransactionFiveLines(benchmark::State& state) {
+  BusyShop& busy = busyShop();
+  Database& db = *busy.db;
+  const GeneratedShop& shop = busy.shop;
+  const store::DomainContext ctx{db, store::Actor{shop.cashierId, "أمين الصندوق 1", "cashier"}, std::nullopt, {}};
+  std::size_t nextProduct = 0;
+  Latencies latencies;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    db.tx([&] {
+      const std::string saleId = store::newId();
+      const std::string at = store::ctxNow(ctx);
+      const std::int64_t number = store::nextCounter(db, "sale");
+      struct Line {
+        std::string productId;
+        std::int64_t price;
+      };
+      std::vector<Line> lines;
+      std::int64_t total = 0;
+      for (int i = 0; i < 5; ++i) {
+        const std::size_t p = (nextProduct += 7) % shop.productIds.size();
+        lines.push_back({shop.productIds[p], shop.productPrices[p]});
+        total += shop.productPrices[p];
+      }
+      const std::int64_t paid = (total + 999) / 1000 * 1000;
+      db.run(
+          "INSERT INTO sales (id, number, created_at, user_id, session_id, subtotal, discount, tax, total, cost_total, "
+          "paid, change_due, credit) VALUES (?, ?, ?, ?, ?, ?, 0, ?, ?, ?, ?, ?, 0)",
+          json::array({saleId, number, at, ctx.actor.id, shop.openSessionId, total, total / 6, total, total * 6 / 10,
+                       paid, paid - total}));
+      for (const auto& line : lines) {
+        db.run(
+            "INSERT INTO sale_lines (id, sale_id, product_id, name, qty, unit_price, unit_cost, line_discount, "
+            "cart_discount, tax_rate, tax, total) VALUES (?, ?, ?, ?, 1, ?, ?, 0, 0, 2000, ?, ?)",
+            json::array({store::newId(), saleId, line.productId, "قميص Atlas - قطن 100%", line.price,
+                         line.price * 6 / 10, line.price / 6, line.price}));
+        db.run(
+            "INSERT INTO stock_movements (id, item_key, product_id, delta, kind, ref_type, ref_id, unit_cost, user_id, "
+            "created_at, sync_state) VALUES (?, ?, ?, -1, 'sale', 'sale', ?, ?, ?, ?, 'local')",
+            json::array({store::newId(), "p:" + line.productId, line.productId, saleId, line.price * 6 / 10,
+                         ctx.actor.id, at}));
+        db.run("UPDATE stock_items SET qty = qty - 1, updated_at = ? WHERE item_key = ?",
+               json::array({at, "p:" + line.productId}));
+      }
+      db.run("INSERT INTO sale_payments (id, sale_id, method, amount) VALUES (?, ?, 'cash', ?)",
+             json::array({store::newId(), saleId, paid}));
+      store::appendJournal(ctx, "sale", saleId, *store::saleDigestRecord(db, saleId));
+    });
+    latencies.add(std::chrono::steady_clock::now() - start);
+  }
+  latencies.report(state);
+}
+BENCHMARK(BM_SaleTransactionFiveLines)->Unit(benchmark::kMicrosecond);
+
+// Verification re-reads every sale; one pass over the whole generated journal.
+void BM_VerifyJournal(benchmark::State& state) {
+  BusyShop& busy = busyShop();
+  for (auto _ : state) {
+    const auto result = store::verifyJournal(*busy.db);
+    if (!result.ok) {
+      state.SkipWithError(("journal broken at " + std::to_string(result.brokenAt.value_or(-1)) + ": " + result.reason).c_str());
+      break;
+    }
+    state.counters["entries"] = static_cast<double>(result.entries);
+  }
+}
+BENCHMARK(BM_VerifyJournal)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
+}  // namespace qasirola::bench
+
+BENCHMARK_MAIN();
