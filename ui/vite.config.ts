@@ -3,6 +3,16 @@ import { defineConfig } from 'vitest/config';
 // The native host embeds every file of dist/ as it is, so names stay stable from build to build
 // (no content hashes) and nothing is inlined as a data: URL (the content policy allows fonts and
 // scripts from the program's own origin only).
+// `npm run dev` against a running core in browser mode: QASIROLA_CORE=http://127.0.0.1:PORT, then
+// open http://127.0.0.1:5173/#token=TOKEN with the token the core printed.
+const core = process.env.QASIROLA_CORE;
+const proxy = core
+  ? {
+      '/bridge': { target: core, changeOrigin: true },
+      '/events': { target: core, changeOrigin: true },
+    }
+  : undefined;
+
 export default defineConfig({
   base: './',
   esbuild: { jsx: 'automatic', jsxImportSource: 'preact' },
@@ -22,7 +32,7 @@ export default defineConfig({
       },
     },
   },
-  server: { host: '127.0.0.1', port: 5173, strictPort: false },
+  server: { host: '127.0.0.1', port: 5173, strictPort: false, proxy },
   test: {
     include: ['src/**/*.test.ts'],
     environment: 'node',

@@ -5,6 +5,7 @@ import { runActionAsync } from '../state/actions';
 import { appState } from '../state/app';
 import { restoreShop } from '../state/session';
 import { confirmAction } from './ConfirmDialog';
+import { FilePicker } from './FilePicker';
 import { Icon } from './Icon';
 
 const RESTORE_QUESTION = 'سيتم استبدال البيانات الحالية بالنسخة المختارة (تُحفظ نسخة من الحالية قبل ذلك). متابعة؟';
@@ -59,7 +60,7 @@ export function BackupCard() {
         <Icon name="download" />
         تنزيل نسخة الآن
       </button>
-      <p class="muted">نسخة تلقائية يومية (آخر 30 يوماً):</p>
+      <p class="muted backup-list-title">نسخة تلقائية يومية (آخر 30 يوماً):</p>
       <div class="chips">
         {stored.map((name) => (
           <button type="button" class="chip" onClick={() => void downloadStored(name)}>
@@ -73,12 +74,7 @@ export function BackupCard() {
         استرجاع نسخة
       </h3>
       <div class="form">
-        <input
-          type="file"
-          accept=".qlpos"
-          aria-label="ملف النسخة الاحتياطية"
-          onChange={(e) => setFile((e.currentTarget as HTMLInputElement).files?.[0] ?? null)}
-        />
+        <FilePicker accept=".qlpos" label="ملف النسخة الاحتياطية" file={file} onChange={setFile} />
         <input
           type="password"
           placeholder="كلمة سر الاسترجاع"

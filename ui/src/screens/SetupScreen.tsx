@@ -1,5 +1,6 @@
 import { useState } from 'preact/hooks';
 import { errorMessage, fileToBase64 } from '../bridge';
+import { FilePicker } from '../components/FilePicker';
 import { Mark } from '../components/Mark';
 import { restoreShop, setupShop } from '../state/session';
 import { toast } from '../state/toasts';
@@ -148,14 +149,10 @@ export function SetupScreen() {
           </form>
         ) : (
           <form class="form" onSubmit={restore} noValidate>
-            <label class="field">
+            <div class="field">
               <span>ملف النسخة الاحتياطية</span>
-              <input
-                type="file"
-                accept=".qlpos"
-                onChange={(e) => setBackupFile((e.currentTarget as HTMLInputElement).files?.[0] ?? null)}
-              />
-            </label>
+              <FilePicker accept=".qlpos" label="ملف النسخة الاحتياطية" file={backupFile} onChange={setBackupFile} />
+            </div>
             <label class="field">
               <span>كلمة سر الاسترجاع</span>
               <input
