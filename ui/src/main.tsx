@@ -9,7 +9,11 @@ import './styles/base.css';
 import './styles/screens.css';
 import './styles/shell.css';
 import { App } from './App';
+import { transport } from './bridge/transport';
 import { startUp } from './state/session';
+
+// Chosen once: the native window's channel, or browser mode with the token from the address.
+transport();
 
 // Touch tills get larger hit areas and no hover effects.
 if ((navigator.maxTouchPoints ?? 0) > 0) document.documentElement.classList.add('touch');

@@ -37,9 +37,10 @@ export function nativeTransport(handler: NativeHandler): Transport {
       return (typeof reply === 'string' ? JSON.parse(reply) : reply) as BridgeReply<unknown>;
     },
     listen(onEvent) {
-      window.__qasirolaEvent = onEvent;
+      const receive = (record: unknown) => onEvent(typeof record === 'string' ? JSON.parse(record) : record);
+      window.__qasirolaEvent = receive;
       return () => {
-        if (window.__qasirolaEvent === onEvent) delete window.__qasirolaEvent;
+        if (window.__qasirolaEvent === receive) delete window.__qasirolaEvent;
       };
     },
   };

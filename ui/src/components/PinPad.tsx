@@ -25,13 +25,18 @@ function isEditable(target: EventTarget | null): boolean {
 }
 
 export function PinPad({ minLength = PIN_MIN_DIGITS, busy, error, onSubmit }: PinPadProps) {
-  const [digits, setDigits] = useState('');
+  const [digits, setDigitsState] = useState('');
   const [pressed, setPressed] = useState<string | null>(null);
   const highlightTimer = useRef<number | undefined>(undefined);
 
-  // The key handler reads the latest values without re-subscribing on every change.
-  const latest = useRef({ digits, busy, minLength, onSubmit });
-  latest.current = { digits, busy, minLength, onSubmit };
+  // Keys can arrive faster than the pad redraws: the digits live in a ref, the state only draws them.
+  const digitsRef = useRef('');
+  const setDigits = (next: string) => {
+    digitsRef.current = next;
+    setDigitsState(next);
+  };
+  const props = useRef({ busy, minLength, onSubmit });
+  props.current = { busy, minLength, onSubmit };
 
   const highlight = (id: string) => {
     setPressed(id);
@@ -40,17 +45,18 @@ export function PinPad({ minLength = PIN_MIN_DIGITS, busy, error, onSubmit }: Pi
   };
 
   const apply = (key: PadKey) => {
-    const now = latest.current;
+    const { busy: isBusy, minLength: min, onSubmit: submit } = props.current;
+    const current = digitsRef.current;
     if (key.kind === 'digit') {
       highlight(key.digit);
-      setDigits(pressDigit(now.digits, key.digit, now.busy));
+      setDigits(pressDigit(current, key.digit, isBusy));
     } else if (key.kind === 'delete') {
       highlight('del');
-      setDigits(deleteDigit(now.digits));
-    } else if (canSubmit(now.digits, now.minLength, now.busy)) {
+      setDigits(deleteDigit(current));
+    } else if (canSubmit(current, min, isBusy)) {
       highlight('ok');
       setDigits('');
-      now.onSubmit(now.digits);
+      submit(current);
     }
   };
 

@@ -67,6 +67,8 @@ export async function startUp(): Promise<void> {
   }
   try {
     applySnapshot(await call('startUp', {}));
+    // A reloaded page finds the user still signed in.
+    if (appState.phase.value === 'ready') void loadSoundSetting();
   } catch (e) {
     appState.phase.value = 'error';
     appState.error.value = errorMessage(e);
