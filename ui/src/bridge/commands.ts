@@ -42,6 +42,8 @@ export interface AppSnapshot {
   lastError: string | null;
   lastSavedAt: string | null;
   nativeShell: boolean;
+  /** The screen the core opened with the session ("settings" after setup, "pos" after sign-in). */
+  screen?: string;
 }
 
 /** A refused PIN: `waitMs` > 0 while the lock-out runs; `message` is ready to show. */
@@ -115,8 +117,12 @@ export interface CommandTable {
   addUser: { args: { name: string; role: Role; pin: string } & Guarded; result: UserRow };
   setUserActive: { args: { userId: string; active: boolean } & Guarded; result: null };
   changeUserPin: { args: { userId: string; pin: string } & Guarded; result: null };
-  loadDeviceSettings: { args: NoArgs; result: Partial<DeviceSettings> };
-  updateDeviceSettings: { args: { changes: Partial<DeviceSettings> }; result: Partial<DeviceSettings> };
+  /** `touch`: this screen reports touch points; gives `osk` while nothing is stored for it. */
+  loadDeviceSettings: { args: { touch?: boolean }; result: Partial<DeviceSettings> };
+  updateDeviceSettings: {
+    args: { changes: Partial<DeviceSettings>; touch?: boolean };
+    result: Partial<DeviceSettings>;
+  };
 }
 
 export type CommandName = keyof CommandTable;

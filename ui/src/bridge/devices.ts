@@ -93,7 +93,7 @@ function mergeOverDefaults(base: DeviceSettings, stored: Partial<DeviceSettings>
 export async function loadDeviceSettings(): Promise<DeviceSettings> {
   let stored: Partial<DeviceSettings> | undefined;
   try {
-    stored = await call('loadDeviceSettings', {});
+    stored = await call('loadDeviceSettings', { touch: hasTouchScreen() });
   } catch {
     stored = undefined;
   }
@@ -105,7 +105,7 @@ export async function loadDeviceSettings(): Promise<DeviceSettings> {
 export async function updateDeviceSettings(changes: Partial<DeviceSettings>): Promise<DeviceSettings> {
   live = mergeOverDefaults(live ?? (await loadDeviceSettings()), changes);
   try {
-    await call('updateDeviceSettings', { changes });
+    await call('updateDeviceSettings', { changes, touch: hasTouchScreen() });
   } catch {
     // Kept in memory only.
   }

@@ -19,7 +19,7 @@ function enterSession(snapshot: AppSnapshot, screen: string): void {
   appState.docFocus.value = null;
   appState.pinWait.value = 0;
   applySnapshot(snapshot);
-  appState.screen.value = screen;
+  appState.screen.value = snapshot.screen || screen;
   appState.tick.value += 1;
   void loadSoundSetting();
 }
