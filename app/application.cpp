@@ -1,0 +1,35 @@
+#include "app/application.h"
+
+#include <memory>
+
+#include "app/commands.h"
+
+namespace qasirola::app {
+
+Application::Application(SessionOptions options)
+    : session_(executor_, events_, options), device_(options.dataFolder), commands_(executor_) {
+  addSessionCommands(commands_, session_);
+  addBackupCommands(commands_, session_);
+  addSettingsCommands(commands_, session_);
+  addUserCommands(commands_, session_);
+  addDeviceCommands(commands_, device_);
+}
+
+Application::~Application() { executor_.stop(); }
+
+Json Application::call(std::string cmd, Json args) { return commands_.call(std::move(cmd), std::move(args)).get(); }
+
+std::exception_ptr Application::shutdown() {
+  auto done = std::make_shared<std::promise<std::exception_ptr>>();
+  auto result = done->get_future();
+  executor_.post([this, done] {
+    try {
+      session_.shutdown([done](std::exception_ptr error) { done->set_value(error); });
+    } catch (...) {
+      done->set_value(std::current_exception());
+    }
+  });
+  return result.get();
+}
+
+}  // namespace qasirola::app

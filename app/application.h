@@ -1,0 +1,51 @@
+#pragma once
+
+#include <exception>
+#include <future>
+#include <string>
+
+#include "app/command_registry.h"
+#include "app/device_settings.h"
+#include "app/events.h"
+#include "app/session.h"
+#include "app/shop_executor.h"
+
+namespace qasirola::app {
+
+// The whole core as the host sees it: the shop thread and its workers, the signed-in session, the
+// per-machine settings, the bridge commands and the events for the front end.
+class Application {
+ public:
+  explicit Application(SessionOptions options);
+  // Stops the shop thread before anything it uses goes away. Call shutdown first to save.
+  ~Application();
+  Application(const Application&) = delete;
+  Application& operator=(const Application&) = delete;
+
+  CommandRegistry& commands() { return commands_; }
+  EventPublisher& events() { return events_; }
+  // Runs one command and waits for its reply record. Not from the shop thread.
+  Json call(std::string cmd, Json args = Json::object());
+  // The last save when the shop is dirty, then the shop is closed; waits. Returns the failure of
+  // that save, or null. Not from the shop thread.
+  std::exception_ptr shutdown();
+
+  // For tests: work on the shop thread, waited for.
+  template <class Fn>
+  auto onShopThread(Fn fn) -> decltype(fn()) {
+    std::packaged_task<decltype(fn())()> task(std::move(fn));
+    auto result = task.get_future();
+    executor_.post([&task] { task(); });
+    return result.get();
+  }
+  Session& session() { return session_; }
+
+ private:
+  ShopExecutor executor_;
+  EventPublisher events_;
+  Session session_;
+  DeviceSettingsStore device_;
+  CommandRegistry commands_;
+};
+
+}  // namespace qasirola::app

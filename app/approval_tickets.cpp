@@ -1,0 +1,42 @@
+#include "app/approval_tickets.h"
+
+#include <array>
+#include <cstdint>
+
+#include "store/crypto.h"
+
+namespace qasirola::app {
+namespace {
+
+std::string randomHex() {
+  const auto bytes = store::crypto::randomArray<16>();
+  static constexpr char kDigits[] = "0123456789abcdef";
+  std::string out;
+  for (const auto b : bytes) {
+    out.push_back(kDigits[b >> 4]);
+    out.push_back(kDigits[b & 15]);
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string ApprovalTickets::issue(std::string userId, std::string permission, ApprovalGrant grant,
+                                   Clock::time_point now) {
+  std::erase_if(tickets_, [now](const auto& entry) { return entry.second.expires <= now; });
+  auto ticket = randomHex();
+  tickets_.insert_or_assign(ticket, Ticket{std::move(userId), std::move(permission), std::move(grant), now + VALIDITY});
+  return ticket;
+}
+
+std::optional<ApprovalGrant> ApprovalTickets::redeem(std::string_view ticket, std::string_view userId,
+                                                     std::string_view permission, Clock::time_point now) {
+  const auto found = tickets_.find(ticket);
+  if (found == tickets_.end()) return std::nullopt;
+  auto entry = std::move(found->second);
+  tickets_.erase(found);
+  if (entry.expires <= now || entry.userId != userId || entry.permission != permission) return std::nullopt;
+  return std::move(entry.grant);
+}
+
+}  // namespace qasirola::app

@@ -1,0 +1,110 @@
+#include "app/command_registry.h"
+
+#include <atomic>
+#include <stdexcept>
+
+#include "app/shop_executor.h"
+#include "store/pos_error.h"
+#include "store/vault.h"
+#include "store/vault_store.h"
+
+namespace qasirola::app {
+
+Json okReply(Json result) { return Json{{"ok", true}, {"result", std::move(result)}}; }
+
+Json errorReply(std::exception_ptr error) {
+  std::string name = "Error";
+  std::string code = "error";
+  std::string message = "خطأ غير متوقع في البرنامج.";
+  try {
+    std::rethrow_exception(error);
+  } catch (const store::PosError& e) {
+    name = "PosError";
+    code = e.code();
+    message = e.what();
+  } catch (const store::VaultError& e) {
+    name = "VaultError";
+    code = e.code();
+    message = e.what();
+  } catch (const store::StorageError& e) {
+    code = "storage";
+    message = e.what();
+  } catch (const std::invalid_argument& e) {
+    code = "invalid_args";
+    message = e.what();
+  } catch (const std::exception& e) {
+    message = e.what();
+  } catch (...) {
+  }
+  return Json{{"ok", false}, {"error", {{"name", name}, {"code", code}, {"message", message}}}};
+}
+
+struct Reply::State {
+  explicit State(Done d) : done(std::move(d)) {}
+  ~State() {
+    if (!answered.exchange(true)) {
+      done(errorReply(std::make_exception_ptr(std::runtime_error("command_abandoned"))));
+    }
+  }
+  void answer(Json reply) {
+    if (!answered.exchange(true)) done(std::move(reply));
+  }
+
+  Done done;
+  std::atomic<bool> answered{false};
+};
+
+Reply::Reply(Done done) : state_(std::make_shared<State>(std::move(done))) {}
+
+void Reply::resolve(Json result) const { state_->answer(okReply(std::move(result))); }
+void Reply::reject(std::exception_ptr error) const { state_->answer(errorReply(error)); }
+bool Reply::answered() const { return state_->answered.load(); }
+
+CommandRegistry::CommandRegistry(ShopExecutor& executor) : executor_(executor) {}
+
+void CommandRegistry::add(std::string name, CommandHandler handler) {
+  handlers_.insert_or_assign(std::move(name), std::move(handler));
+}
+
+void CommandRegistry::addSync(std::string name, std::function<Json(const Json& args)> handler) {
+  add(std::move(name), [handler = std::move(handler)](const Json& args, Reply reply) {
+    reply.settle([&] { return handler(args); });
+  });
+}
+
+bool CommandRegistry::contains(std::string_view name) const { return handlers_.find(name) != handlers_.end(); }
+
+std::vector<std::string> CommandRegistry::names() const {
+  std::vector<std::string> out;
+  for (const auto& [name, handler] : handlers_) out.push_back(name);
+  return out;
+}
+
+void CommandRegistry::dispatch(std::string cmd, Json args, Reply::Done done) {
+  executor_.post([this, cmd = std::move(cmd), args = std::move(args), reply = Reply(std::move(done))]() mutable {
+    const auto found = handlers_.find(cmd);
+    if (found == handlers_.end()) {
+      reply.reject(std::make_exception_ptr(std::invalid_argument("unknown_command: " + cmd)));
+      return;
+    }
+    if (args.is_null()) args = Json::object();
+    if (!args.is_object()) {
+      reply.reject(std::make_exception_ptr(std::invalid_argument("args must be a record")));
+      return;
+    }
+    try {
+      found->second(args, reply);
+    } catch (...) {
+      reply.reject(std::current_exception());
+    }
+  });
+}
+
+std::future<Json> CommandRegistry::call(std::string cmd, Json args) {
+  auto promise = std::make_shared<std::promise<Json>>();
+  auto future = promise->get_future();
+  dispatch(std::move(cmd), std::move(args), [promise](Json reply) { promise->set_value(std::move(reply)); });
+  return future;
+}
+
+}  // namespace qasirola::app

@@ -1,0 +1,16 @@
+#pragma once
+
+namespace qasirola::app {
+
+class CommandRegistry;
+class DeviceSettingsStore;
+class Session;
+
+// Each group of bridge commands, named as the operations they run.
+void addSessionCommands(CommandRegistry& registry, Session& session);
+void addBackupCommands(CommandRegistry& registry, Session& session);
+void addSettingsCommands(CommandRegistry& registry, Session& session);
+void addUserCommands(CommandRegistry& registry, Session& session);
+void addDeviceCommands(CommandRegistry& registry, DeviceSettingsStore& device);
+
+}  // namespace qasirola::app

@@ -1,0 +1,81 @@
+#include "app/device_settings.h"
+
+#include <fstream>
+#include <sstream>
+#include <system_error>
+
+namespace qasirola::app {
+namespace {
+
+template <class Field>
+void takeBool(const Json& record, const char* key, Field& field) {
+  const auto it = record.find(key);
+  if (it != record.end() && it->is_boolean()) field = it->get<bool>();
+}
+
+void takeText(const Json& record, const char* key, std::string& field) {
+  const auto it = record.find(key);
+  if (it != record.end() && it->is_string()) field = it->get<std::string>();
+}
+
+Json readRecord(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return nullptr;
+  std::stringstream text;
+  text << in.rdbuf();
+  return Json::parse(text.str(), nullptr, /*allow_exceptions=*/false);
+}
+
+// Written beside the old file and renamed over it, so a crash leaves one whole record or the other.
+void writeRecord(const std::filesystem::path& file, const Json& record) {
+  auto temp = file;
+  temp += ".tmp";
+  {
+    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+    out << record.dump(2) << '\n';
+    out.flush();
+    if (!out) return;
+  }
+  std::error_code error;
+  std::filesystem::rename(temp, file, error);
+  if (error) std::filesystem::remove(temp, error);
+}
+
+}  // namespace
+
+Json toJson(const DeviceSettings& s) {
+  Json record = {{"oskLang", s.oskLang},       {"oskLarge", s.oskLarge},
+                           {"printer", s.printer},       {"drawerPin5", s.drawerPin5},
+                           {"drawerOnCash", s.drawerOnCash}};
+  if (s.osk) record["osk"] = *s.osk;
+  return record;
+}
+
+DeviceSettings mergeDeviceSettings(DeviceSettings base, const Json& record) {
+  if (!record.is_object()) return base;
+  takeBool(record, "osk", base.osk);
+  std::string lang = base.oskLang;
+  takeText(record, "oskLang", lang);
+  if (lang == "ar" || lang == "fr") base.oskLang = lang;
+  takeBool(record, "oskLarge", base.oskLarge);
+  takeText(record, "printer", base.printer);
+  takeBool(record, "drawerPin5", base.drawerPin5);
+  takeBool(record, "drawerOnCash", base.drawerOnCash);
+  return base;
+}
+
+DeviceSettingsStore::DeviceSettingsStore(std::filesystem::path dataFolder) : file_(dataFolder / FILE_NAME) {}
+
+const DeviceSettings& DeviceSettingsStore::load(std::optional<bool> touch) {
+  if (!live_) live_ = mergeDeviceSettings(DeviceSettings{}, readRecord(file_));
+  if (!live_->osk && touch) live_->osk = touch;
+  return *live_;
+}
+
+const DeviceSettings& DeviceSettingsStore::update(const Json& changes, std::optional<bool> touch) {
+  live_ = mergeDeviceSettings(load(touch), changes);
+  writeRecord(file_, toJson(*live_));
+  return *live_;
+}
+
+}  // namespace qasirola::app

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "app/json.h"
+
+namespace qasirola::app {
+
+// The settings of this machine (printer, drawer, on-screen keyboard). They stay outside the shop's
+// vault, so they follow neither backups nor restores.
+struct DeviceSettings {
+  // Defaults to whether the screen is a touch screen, which only the front end can tell: unknown
+  // (left out of the record) until stored or hinted.
+  std::optional<bool> osk;
+  std::string oskLang = "ar";
+  bool oskLarge = false;
+  std::string printer;
+  bool drawerPin5 = false;
+  bool drawerOnCash = true;
+};
+
+Json toJson(const DeviceSettings& settings);
+// `base` with every field of `record` that has a valid value laid over it; anything else in the
+// record is ignored.
+DeviceSettings mergeDeviceSettings(DeviceSettings base, const Json& record);
+
+// The record kept as "device.json" in the data folder. Loaded once; every change is merged into the
+// live record and the whole record written back. A missing or unreadable file gives the defaults;
+// a failed write is ignored (the change holds until the program ends). Lives on the shop thread.
+class DeviceSettingsStore {
+ public:
+  static constexpr const char* FILE_NAME = "device.json";
+
+  explicit DeviceSettingsStore(std::filesystem::path dataFolder);
+
+  // `touch` (the front end's touch-point test) gives `osk` when nothing is stored for it.
+  const DeviceSettings& load(std::optional<bool> touch = std::nullopt);
+  const DeviceSettings& update(const Json& changes, std::optional<bool> touch = std::nullopt);
+
+ private:
+  std::filesystem::path file_;
+  std::optional<DeviceSettings> live_;
+};
+
+}  // namespace qasirola::app

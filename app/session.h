@@ -1,0 +1,116 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/approval_tickets.h"
+#include "app/command_registry.h"
+#include "app/inactivity.h"
+#include "store/context.h"
+#include "store/engine.h"
+
+namespace qasirola::store {
+class VaultStore;
+}
+
+namespace qasirola::app {
+
+class EventPublisher;
+class ShopExecutor;
+
+inline constexpr const char* APP_VERSION = "0.2.0";
+inline constexpr const char* SIGN_IN_FIRST = "سجّل الدخول أولاً.";
+
+struct SessionOptions {
+  std::filesystem::path dataFolder;
+  std::chrono::milliseconds inactivityLockAfter = INACTIVITY_LOCK_AFTER;
+  bool nativeShell = false;
+};
+
+// The program's state at run time: the one open Engine, the phase from start-up to a signed-in
+// user, the signed-in user, approvals waiting to be used and the inactivity lock. Everything runs
+// on the shop thread; the slow steps (opening and creating the shop, PIN hashing) go to a worker
+// and come back. Operations that answer later take a Reply.
+class Session {
+ public:
+  Session(ShopExecutor& executor, EventPublisher& events, SessionOptions options);
+  ~Session();
+  Session(const Session&) = delete;
+  Session& operator=(const Session&) = delete;
+
+  // Opens the shop of this device: phase "locked", or "setup" when there is none, or "error".
+  // Runs once; later calls (also while it runs) answer the snapshot once the phase is known.
+  void startUp(Reply reply);
+  void setupShop(store::SetupInput input, Reply reply);
+  // Needs `backup` when somebody is signed in, otherwise phase "setup". The backup is opened
+  // before the open shop is closed, so a wrong password or a damaged file leaves it as it was.
+  void restoreShop(std::vector<std::uint8_t> backup, std::string recoveryPassword, Reply reply);
+  // {ok: true, snapshot} or {ok: false, waitMs, message}.
+  void signIn(std::string pin, Reply reply);
+  void lock();
+  // A key or pointer event in the front end: the inactivity lock starts counting again.
+  void reportActivity();
+  // {ok: true, ticket, approver} or {ok: false, waitMs, message}.
+  void approve(std::string perm, std::string reason, std::string pin, Reply reply);
+  // The approval behind a ticket given to a guarded command; PosError when it does not fit.
+  ApprovalGrant redeemApproval(std::string_view ticket, std::string_view perm);
+  // Last save when dirty, then the shop is closed; `done` gets the failure of that save or null.
+  void shutdown(std::function<void(std::exception_ptr)> done);
+
+  // The signed-in user's context; PosError "سجّل الدخول أولاً." when nobody is signed in.
+  store::DomainContext requireContext();
+  // Changes whenever the signed-in user or the open shop changes: work that left the shop thread
+  // (PIN hashing) compares it on return before it touches the context it started from.
+  std::uint64_t epoch() const { return epoch_; }
+  // requireContext, refused as well when the epoch moved since `epoch`.
+  store::DomainContext resumeContext(std::uint64_t epoch);
+  // The signed-in user's own permission (an approval does not count); PosError "forbidden".
+  void requireActorPermission(std::string_view perm);
+  // The open shop; "engine_not_ready" when there is none.
+  store::Engine& engine();
+  Json snapshot();
+
+  const std::string& phase() const { return phase_; }
+  const std::optional<store::Actor>& actor() const { return actor_; }
+  const InactivityTimer& inactivity() const { return inactivity_; }
+  ShopExecutor& executor() { return executor_; }
+  const std::filesystem::path& dataFolder() const { return options_.dataFolder; }
+
+ private:
+  void finishBoot(std::shared_ptr<store::VaultStore> store, std::shared_ptr<store::Engine> engine);
+  void failBoot(std::exception_ptr error);
+  void adoptEngine(std::shared_ptr<store::Engine> engine);
+  void installRestored(std::shared_ptr<store::Engine> engine, Reply reply);
+  void restoreAfterCheck(std::vector<std::uint8_t> backup, std::string recoveryPassword, Reply reply);
+  void signInAs(const store::Actor& user, std::string screen);
+  void lockFromIdle();
+  void setPhase(std::string phase);
+  store::EngineExecutors engineExecutors();
+  // Refuses a second start-up, setup or restore while one is running.
+  void beginTransition();
+
+  ShopExecutor& executor_;
+  EventPublisher& events_;
+  SessionOptions options_;
+
+  std::shared_ptr<store::VaultStore> store_;
+  std::shared_ptr<store::Engine> engine_;
+  std::string phase_ = "boot";
+  std::string error_;
+  std::optional<store::Actor> actor_;
+  std::string screen_ = "pos";
+  ApprovalTickets approvals_;
+  InactivityTimer inactivity_;
+  std::uint64_t epoch_ = 0;
+  bool booting_ = false;
+  bool transition_ = false;
+  std::vector<Reply> bootWaiters_;
+};
+
+}  // namespace qasirola::app
