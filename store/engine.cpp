@@ -1,0 +1,408 @@
+#include "store/engine.h"
+
+#include <sys/mman.h>
+
+#include <openssl/crypto.h>
+
+#include <algorithm>
+#include <asio/post.hpp>
+#include <cstdint>
+#include <stdexcept>
+
+#include "store/clock.h"
+#include "store/settings.h"
+
+namespace qasirola::store {
+namespace {
+
+constexpr std::string_view kMainRecord = VaultStore::MAIN_RECORD;
+constexpr std::string_view kBackupPrefix = VaultStore::BACKUP_PREFIX;
+constexpr std::string_view kDefaultStoreName = "متجري";
+// Room for the container's magic, length and header in front of the encrypted image.
+constexpr std::size_t kContainerOverhead = 64 * 1024;
+constexpr std::size_t kHugePage = 2 * 1024 * 1024;
+
+using Clock = std::chrono::steady_clock;
+
+std::string messageOf(const std::exception_ptr& error) {
+  try {
+    std::rethrow_exception(error);
+  } catch (const std::exception& e) {
+    return e.what();
+  } catch (...) {
+    return "unknown error";
+  }
+}
+
+// The first write into fresh memory costs far more than the encryption itself unless the kernel
+// backs it with huge pages, so large buffers ask for them.
+void adviseHugePages(void* data, std::size_t size) {
+  if (size < 2 * kHugePage) return;
+  const auto begin = (reinterpret_cast<std::uintptr_t>(data) + kHugePage - 1) & ~(kHugePage - 1);
+  const auto end = (reinterpret_cast<std::uintptr_t>(data) + size) & ~(kHugePage - 1);
+  if (end > begin) ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+}
+
+// Makes `out` able to hold the container of an image of `imageSize` bytes without reallocating
+// while sealing (a vector growing by itself would copy the old contents and briefly hold both).
+// The old buffer goes first, so at most one buffer of this size exists at a time.
+void reserveContainer(std::vector<std::uint8_t>& out, std::size_t imageSize, std::size_t growthRoom) {
+  const std::size_t needed = imageSize + kContainerOverhead;
+  if (out.capacity() >= needed) return;
+  std::vector<std::uint8_t>().swap(out);
+  out.reserve(needed + growthRoom);
+  adviseHugePages(out.data(), out.capacity());
+}
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// backup- + YYYY-MM-DD + .qlpos, nothing else (before-restore copies do not match).
+bool isDailyBackupName(std::string_view name) {
+  constexpr std::string_view pattern = "backup-0000-00-00.qlpos";
+  if (name.size() != pattern.size()) return false;
+  for (std::size_t i = 0; i < pattern.size(); ++i) {
+    if (pattern[i] == '0' ? !isDigit(name[i]) : name[i] != pattern[i]) return false;
+  }
+  return true;
+}
+
+// The length of the white-space character (as a text field's trim understands it) at the start of
+// `s`, or 0.
+std::size_t whiteSpaceAt(std::string_view s) {
+  static constexpr std::string_view kMultiByte[] = {
+      "\u00A0", "\u1680", "\u2000", "\u2001", "\u2002", "\u2003", "\u2004", "\u2005", "\u2006", "\u2007",
+      "\u2008", "\u2009", "\u200A", "\u2028", "\u2029", "\u202F", "\u205F", "\u3000", "\uFEFF"};
+  if (s.empty()) return 0;
+  if (s[0] == ' ' || (s[0] >= '\t' && s[0] <= '\r')) return 1;
+  for (auto ws : kMultiByte) {
+    if (s.starts_with(ws)) return ws.size();
+  }
+  return 0;
+}
+
+std::string trimmed(std::string_view s) {
+  while (const auto n = whiteSpaceAt(s)) s.remove_prefix(n);
+  // Trailing white space: find the end by scanning forward so multi-byte characters stay whole.
+  std::size_t end = 0;
+  for (std::size_t i = 0; i < s.size();) {
+    if (const auto n = whiteSpaceAt(s.substr(i))) {
+      i += n;
+    } else {
+      ++i;
+      end = i;
+    }
+  }
+  return std::string(s.substr(0, end));
+}
+
+std::string beforeRestoreName() {
+  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                      std::chrono::system_clock::now().time_since_epoch())
+                      .count();
+  return std::string(kBackupPrefix) + "before-restore-" + std::to_string(ms) + ".qlpos";
+}
+
+[[noreturn]] void throwClosed() { throw std::logic_error("the shop is closed"); }
+
+}  // namespace
+
+bool Engine::exists(const VaultStore& store) { return store.contains(kMainRecord); }
+
+Engine::Engine(std::shared_ptr<VaultStore> store, EngineExecutors executors, std::unique_ptr<Vault> vault,
+               std::unique_ptr<Database> db)
+    : store_(std::move(store)),
+      executors_(std::move(executors)),
+      vault_(std::move(vault)),
+      db_(std::move(db)),
+      saveTimer_(executors_.shop) {
+  unsubscribe_ = db_->onCommit([this] { scheduleSave(); });
+}
+
+Engine::~Engine() {
+  if (unsubscribe_) unsubscribe_();
+}
+
+std::shared_ptr<Engine> Engine::make(std::shared_ptr<VaultStore> store, EngineExecutors executors,
+                                     std::unique_ptr<Vault> vault, std::unique_ptr<Database> db) {
+  return std::shared_ptr<Engine>(new Engine(std::move(store), std::move(executors), std::move(vault), std::move(db)));
+}
+
+std::shared_ptr<Engine> Engine::boot(std::shared_ptr<VaultStore> store, EngineExecutors executors) {
+  auto opened = [&]() -> std::optional<OpenedVault> {
+    const auto file = store->readMapped(kMainRecord);
+    if (!file) return std::nullopt;
+    const auto key = store->load();
+    if (!key) throw std::runtime_error("device_key_missing");
+    return Vault::openWithDevice(file->bytes(), *key);
+  }();
+  if (!opened) return nullptr;
+  const auto image = opened->image.release();
+  auto db = Database::adopt(image.data, image.size, image.capacity);
+  auto engine = make(std::move(store), std::move(executors), std::move(opened->vault), std::move(db));
+  engine->dailyBackup();
+  return engine;
+}
+
+std::shared_ptr<Engine> Engine::setup(std::shared_ptr<VaultStore> store, EngineExecutors executors,
+                                      const SetupInput& input, const std::function<void(Database&)>& createOwner) {
+  if (exists(*store)) throw std::runtime_error("already_initialised");
+  auto key = store->load();
+  if (!key) key = DeviceKey::generate();
+  store->save(*key);
+
+  // Nothing reaches `files` before the shop is complete, so any refusal below leaves no shop.
+  auto vault = Vault::create(*key, input.recoveryPassword);
+  auto db = Database::create();
+  const auto name = trimmed(input.storeName);
+  setSettings(*db, {{"store_name", name.empty() ? std::string(kDefaultStoreName) : name}});
+  if (createOwner) createOwner(*db);
+
+  auto engine = make(std::move(store), std::move(executors), std::move(vault), std::move(db));
+  engine->saveNow();
+  return engine;
+}
+
+std::shared_ptr<Engine> Engine::restore(std::shared_ptr<VaultStore> store, EngineExecutors executors,
+                                        std::span<const std::uint8_t> backupBytes,
+                                        std::string_view recoveryPassword) {
+  auto key = store->load();
+  if (!key) key = DeviceKey::generate();
+  // A refused file or password stops here, before anything is written.
+  auto opened = Vault::openWithPassword(backupBytes, recoveryPassword, *key);
+  store->save(*key);
+  if (exists(*store)) store->copy(kMainRecord, beforeRestoreName());
+
+  const auto image = opened.image.release();
+  auto db = Database::adopt(image.data, image.size, image.capacity);
+  auto engine = make(std::move(store), std::move(executors), std::move(opened.vault), std::move(db));
+  engine->saveNow();
+  return engine;
+}
+
+std::uint64_t Engine::sealCurrent(std::vector<std::uint8_t>& out) {
+  const auto image = db_->borrowImage();
+  // Headroom so that a growing shop does not need a new buffer at every save.
+  reserveContainer(out, image.size, image.size / 8);
+  vault_->sealInto({image.data, image.size}, out);
+  return image.version;
+}
+
+void Engine::saveNow() {
+  const auto version = sealCurrent(sealed_);
+  store_->write(kMainRecord, sealed_);
+  recordResult(version, nullptr);
+}
+
+asio::any_io_executor Engine::shopWork() const {
+  // Work handed to the worker comes back to the shop executor, which must not run out of work
+  // (and return from run()) meanwhile.
+  return asio::prefer(executors_.shop, asio::execution::outstanding_work.tracked);
+}
+
+void Engine::scheduleSave() {
+  if (closed_) return;
+  const auto generation = ++timerGeneration_;
+  saveTimer_.expires_after(SAVE_DELAY);
+  saveTimer_.async_wait([weak = weak_from_this(), generation](const std::error_code& ec) {
+    const auto self = weak.lock();
+    // A later schedule or a flush replaced this wait even if it had already fired.
+    if (!self || ec || generation != self->timerGeneration_) return;
+    self->flush(false);
+  });
+}
+
+void Engine::flush(bool force, Done done) {
+  ++timerGeneration_;
+  saveTimer_.cancel();
+  queue_.push_back({force, std::move(done)});
+  startNextSave();
+}
+
+void Engine::startNextSave() {
+  while (!saveRunning_ && !queue_.empty()) {
+    auto job = std::move(queue_.front());
+    queue_.pop_front();
+    if (closed_ || !(job.force || db_->isDirty())) {
+      // Nothing to write; a closed shop has nothing unsaved, but a forced save cannot happen.
+      std::exception_ptr error;
+      if (closed_ && job.force) error = std::make_exception_ptr(std::logic_error("the shop is closed"));
+      if (job.done) asio::post(executors_.shop, [done = std::move(job.done), error] { done(error); });
+      continue;
+    }
+
+    saveRunning_ = true;
+    std::uint64_t version = 0;
+    const auto sealStart = Clock::now();
+    try {
+      version = sealCurrent(sealed_);
+    } catch (...) {
+      finishSave(0, std::current_exception(), std::move(job.done));
+      return;
+    }
+    lastSaveTimings_.sealing = Clock::now() - sealStart;
+
+    // The executor is free again; the write happens on the worker, from the kept buffer, which no
+    // one touches until this save has finished.
+    asio::post(executors_.worker, [self = shared_from_this(), shop = shopWork(), version,
+                                   done = std::move(job.done)]() mutable {
+      std::exception_ptr error;
+      const auto writeStart = Clock::now();
+      try {
+        self->store_->write(kMainRecord, self->sealed_);
+      } catch (...) {
+        error = std::current_exception();
+      }
+      const auto writing = Clock::now() - writeStart;
+      asio::post(shop, [self = std::move(self), version, error, writing, done = std::move(done)]() mutable {
+        self->lastSaveTimings_.writing = writing;
+        self->finishSave(version, error, std::move(done));
+      });
+    });
+    return;
+  }
+}
+
+void Engine::finishSave(std::uint64_t version, std::exception_ptr error, Done done) {
+  saveRunning_ = false;
+  recordResult(version, error);
+  if (done) done(error);
+  if (saveListener_) saveListener_();
+  startNextSave();
+}
+
+void Engine::recordResult(std::uint64_t version, std::exception_ptr error) {
+  if (error) {
+    // The database stays dirty, so the next save writes it again.
+    lastError_ = messageOf(error);
+    return;
+  }
+  db_->markSaved(version);
+  lastSavedAt_ = nowIso();
+  lastError_.reset();
+}
+
+void Engine::exportBackup(BytesDone done) {
+  flush(false, [self = shared_from_this(), done = std::move(done)](std::exception_ptr error) {
+    if (!error && self->closed_) error = std::make_exception_ptr(std::logic_error("the shop is closed"));
+    if (error) {
+      done({}, error);
+      return;
+    }
+    std::vector<std::uint8_t> container;
+    try {
+      self->sealCurrent(container);
+    } catch (...) {
+      done({}, std::current_exception());
+      return;
+    }
+    done(std::move(container), nullptr);
+  });
+}
+
+void Engine::dailyBackup() {
+  if (closed_) throwClosed();
+  const std::string name = std::string(kBackupPrefix) + localDate() + ".qlpos";
+  if (store_->contains(name)) return;
+  // The kept buffer may be in use by a running save's write; seal elsewhere then.
+  std::vector<std::uint8_t> ownBuffer;
+  auto& out = saveRunning_ ? ownBuffer : sealed_;
+  sealCurrent(out);
+  store_->write(name, out);
+
+  auto dated = store_->list(kBackupPrefix);
+  std::erase_if(dated, [](const std::string& n) { return !isDailyBackupName(n); });
+  if (dated.size() <= DAILY_BACKUPS_KEPT) return;
+  for (std::size_t i = 0; i < dated.size() - DAILY_BACKUPS_KEPT; ++i) store_->remove(dated[i]);
+}
+
+std::vector<std::string> Engine::listBackups() const {
+  auto names = store_->list(kBackupPrefix);
+  std::reverse(names.begin(), names.end());
+  return names;
+}
+
+void Engine::readBackup(std::string name, RecordDone done) {
+  if (!VaultStore::isRecordName(name)) {
+    auto error = std::make_exception_ptr(std::invalid_argument("not a record name: " + name));
+    asio::post(executors_.shop, [done = std::move(done), error] { done(std::nullopt, error); });
+    return;
+  }
+  asio::post(executors_.worker, [self = shared_from_this(), shop = shopWork(), name = std::move(name),
+                                 done = std::move(done)]() mutable {
+    std::optional<std::vector<std::uint8_t>> bytes;
+    std::exception_ptr error;
+    try {
+      bytes = self->store_->read(name);
+    } catch (...) {
+      error = std::current_exception();
+    }
+    asio::post(shop, [bytes = std::move(bytes), error, done = std::move(done)]() mutable {
+      done(std::move(bytes), error);
+    });
+  });
+}
+
+void Engine::changeRecoveryPassword(std::string newPassword, Done done) {
+  if (closed_) {
+    asio::post(executors_.shop, [done = std::move(done)] {
+      if (done) done(std::make_exception_ptr(std::logic_error("the shop is closed")));
+    });
+    return;
+  }
+  // The key derivation takes tens of milliseconds: not on the shop executor.
+  asio::post(executors_.worker, [self = shared_from_this(), shop = shopWork(), password = std::move(newPassword),
+                                 done = std::move(done)]() mutable {
+    std::exception_ptr error;
+    try {
+      self->vault_->changeRecoveryPassword(password);
+    } catch (...) {
+      error = std::current_exception();
+    }
+    OPENSSL_cleanse(password.data(), password.size());
+    asio::post(shop, [self = std::move(self), error, done = std::move(done)]() mutable {
+      if (error) {
+        if (done) done(error);
+        return;
+      }
+      self->flush(true, std::move(done));
+    });
+  });
+}
+
+void Engine::close(Done done) {
+  if (closed_) {
+    asio::post(executors_.shop, [done = std::move(done)] {
+      if (done) done(nullptr);
+    });
+    return;
+  }
+  ++timerGeneration_;
+  saveTimer_.cancel();
+  flush(false, [self = shared_from_this(), done = std::move(done)](std::exception_ptr error) mutable {
+    if (error) {
+      if (done) done(error);
+      return;
+    }
+    self->closeWhenSaved(std::move(done));
+  });
+}
+
+void Engine::closeWhenSaved(Done done) {
+  if (closed_) {
+    if (done) done(nullptr);
+    return;
+  }
+  // Changes committed while the last save was written must not be lost by closing.
+  if (db_->isDirty()) {
+    close(std::move(done));
+    return;
+  }
+  closed_ = true;
+  ++timerGeneration_;
+  saveTimer_.cancel();
+  if (unsubscribe_) std::exchange(unsubscribe_, nullptr)();
+  db_->close();
+  if (done) done(nullptr);
+}
+
+}  // namespace qasirola::store

@@ -1,0 +1,161 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Before asio: <netdb.h>, which asio pulls in, defines a macro NO_RECOVERY that would clash with
+// the vault's message of that name.
+#include "store/database.h"
+#include "store/vault.h"
+#include "store/vault_store.h"
+
+#include <asio/any_io_executor.hpp>
+#include <asio/steady_timer.hpp>
+
+namespace qasirola::store {
+
+// Where an Engine runs: `shop` is the one executor that owns the shop (every method runs there and
+// every completion is called there); `worker` takes the file writes.
+struct EngineExecutors {
+  asio::any_io_executor shop;
+  asio::any_io_executor worker;
+};
+
+struct SetupInput {
+  std::string storeName;
+  std::string ownerName;
+  std::string ownerPin;
+  std::string recoveryPassword;
+};
+
+// How long the last completed save took: `sealing` is the part that held the shop executor (the
+// image cannot change while it is encrypted), `writing` the file write on the worker.
+struct SaveTimings {
+  std::chrono::nanoseconds sealing{0};
+  std::chrono::nanoseconds writing{0};
+};
+
+// The open shop: its Database, its Vault and the record store the sealed database lives in. It
+// saves after every change (debounced), one save at a time and in order, keeps a daily backup,
+// exports backups and changes the recovery password.
+//
+// The static constructors are synchronous (key derivation, file I/O, opening the database): run
+// them on a worker and hand the Engine to the shop executor afterwards. Everything else must be
+// called on the shop executor.
+class Engine : public std::enable_shared_from_this<Engine> {
+ public:
+  using Done = std::function<void(std::exception_ptr)>;
+  using BytesDone = std::function<void(std::vector<std::uint8_t>, std::exception_ptr)>;
+  using RecordDone = std::function<void(std::optional<std::vector<std::uint8_t>>, std::exception_ptr)>;
+
+  static constexpr std::chrono::milliseconds SAVE_DELAY{250};
+  static constexpr std::size_t DAILY_BACKUPS_KEPT = 30;
+
+  // True when the store holds a shop ("main.qlpos").
+  static bool exists(const VaultStore& store);
+  // Opens the shop of this device; nullptr when there is none yet. Fails with "device_key_missing"
+  // when the shop's file is there but this device's key is not, and with the VaultError of a file
+  // that does not open. Writes today's backup when it is missing.
+  static std::shared_ptr<Engine> boot(std::shared_ptr<VaultStore> store, EngineExecutors executors);
+  // Creates a new shop. `createOwner` adds the owner's account to the new database (it belongs to
+  // the access rules above this layer); whatever it throws, like a refused password, leaves no
+  // shop behind. Fails with "already_initialised" when a shop exists.
+  static std::shared_ptr<Engine> setup(std::shared_ptr<VaultStore> store, EngineExecutors executors,
+                                       const SetupInput& input, const std::function<void(Database&)>& createOwner);
+  // Replaces the shop with the content of a backup file opened with its recovery password. A
+  // refused file or password writes nothing; otherwise the current shop file is kept as
+  // "backup-before-restore-<ms>.qlpos" and the restored shop is saved for this device.
+  static std::shared_ptr<Engine> restore(std::shared_ptr<VaultStore> store, EngineExecutors executors,
+                                         std::span<const std::uint8_t> backupBytes,
+                                         std::string_view recoveryPassword);
+
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  Database& db() { return *db_; }
+  const Vault& vault() const { return *vault_; }
+
+  // (Re)starts the debounce: a save follows SAVE_DELAY after the last call. Every commit calls it.
+  void scheduleSave();
+  // Queues a save behind the queued ones; it writes when `force` or the database is dirty. `done`
+  // (optional) receives the failure, or nullptr.
+  void flush(bool force, Done done = {});
+  // Saves when dirty, then hands over a fresh container of the current database.
+  void exportBackup(BytesDone done);
+  // Writes today's backup when it is missing and keeps the newest DAILY_BACKUPS_KEPT dated ones.
+  // Synchronous (boot runs it before the Engine is handed over).
+  void dailyBackup();
+  // Every backup record, newest name first.
+  std::vector<std::string> listBackups() const;
+  // One stored record read on the worker; std::invalid_argument (through `done`) for a name that
+  // is not a record name.
+  void readBackup(std::string name, RecordDone done);
+  // New recovery password (derived on the worker), then a forced save.
+  void changeRecoveryPassword(std::string newPassword, Done done);
+  // Saves when dirty (again while changes keep coming), then detaches from and closes the
+  // database. When the save fails the shop stays open and `done` gets the failure.
+  void close(Done done);
+
+  bool isClosed() const { return closed_; }
+  bool isDirty() const { return !closed_ && db_->isDirty(); }
+  bool isSaving() const { return saveRunning_; }
+  const std::optional<std::string>& lastSavedAt() const { return lastSavedAt_; }
+  const std::optional<std::string>& lastError() const { return lastError_; }
+  const SaveTimings& lastSaveTimings() const { return lastSaveTimings_; }
+  // Called on the shop executor after every save attempt that wrote or failed (to refresh the
+  // save-state shown to the user).
+  void onSaveFinished(std::function<void()> listener) { saveListener_ = std::move(listener); }
+
+ private:
+  struct QueuedSave {
+    bool force;
+    Done done;
+  };
+
+  Engine(std::shared_ptr<VaultStore> store, EngineExecutors executors, std::unique_ptr<Vault> vault,
+         std::unique_ptr<Database> db);
+  static std::shared_ptr<Engine> make(std::shared_ptr<VaultStore> store, EngineExecutors executors,
+                                      std::unique_ptr<Vault> vault, std::unique_ptr<Database> db);
+
+  // Seals the current image into `out` and returns the version it was taken at.
+  std::uint64_t sealCurrent(std::vector<std::uint8_t>& out);
+  // The save of the static constructors, on their own thread before anything else runs.
+  void saveNow();
+  void startNextSave();
+  void finishSave(std::uint64_t version, std::exception_ptr error, Done done);
+  void recordResult(std::uint64_t version, std::exception_ptr error);
+  void closeWhenSaved(Done done);
+  asio::any_io_executor shopWork() const;
+
+  std::shared_ptr<VaultStore> store_;
+  EngineExecutors executors_;
+  std::unique_ptr<Vault> vault_;
+  std::unique_ptr<Database> db_;
+  std::function<void()> unsubscribe_;
+
+  asio::steady_timer saveTimer_;
+  std::uint64_t timerGeneration_ = 0;
+  std::deque<QueuedSave> queue_;
+  bool saveRunning_ = false;
+  bool closed_ = false;
+  // The container of the running save; kept between saves so a large image is not written into
+  // fresh memory every time.
+  std::vector<std::uint8_t> sealed_;
+
+  std::optional<std::string> lastSavedAt_;
+  std::optional<std::string> lastError_;
+  SaveTimings lastSaveTimings_;
+  std::function<void()> saveListener_;
+};
+
+}  // namespace qasirola::store
