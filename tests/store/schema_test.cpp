@@ -1,0 +1,292 @@
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "store/database.h"
+#include "store/migrations.h"
+
+namespace qasirola::store {
+namespace {
+
+using nlohmann::json;
+
+// The final schema: every table with its columns in order, every named index with its columns.
+const std::map<std::string, std::vector<std::string>> kTables = {
+    {"settings", {"key", "value"}},
+    {"users", {"id", "name", "role", "pin_hash", "pin_salt", "active", "created_at"}},
+    {"categories", {"id", "name", "color", "sort", "remote_id", "active"}},
+    {"products",
+     {"id", "remote_id", "origin", "name", "sku", "barcode", "category_id", "price", "cost", "tax_rate", "track_stock",
+      "unit", "image", "favorite", "low_stock", "active", "sellable", "created_at", "updated_at"}},
+    {"variants", {"id", "product_id", "kind", "remote_id", "name", "price_delta", "barcode", "track_stock", "active"}},
+    {"stock_items",
+     {"item_key", "product_id", "variant_id", "qty", "remote_qty", "remote_reserved", "remote_seq", "updated_at"}},
+    {"stock_movements",
+     {"id", "item_key", "product_id", "variant_id", "delta", "kind", "ref_type", "ref_id", "unit_cost", "note",
+      "user_id", "created_at", "sync_state", "synced_at"}},
+    {"customers", {"id", "name", "phone", "balance", "credit_limit", "note", "created_at", "active"}},
+    {"customer_ledger",
+     {"id", "customer_id", "kind", "amount", "method", "ref_id", "note", "user_id", "session_id", "created_at"}},
+    {"suppliers", {"id", "name", "phone", "balance", "note", "created_at", "active"}},
+    {"supplier_ledger",
+     {"id", "supplier_id", "kind", "amount", "method", "ref_id", "note", "user_id", "session_id", "created_at"}},
+    {"sessions",
+     {"id", "number", "user_id", "opened_at", "opening_cash", "closed_at", "closed_by", "expected_cash", "counted_cash",
+      "difference", "note", "report"}},
+    {"cash_moves",
+     {"id", "session_id", "kind", "amount", "reason", "user_id", "created_at", "category", "source", "reversal_of"}},
+    {"sales",
+     {"id", "number", "created_at", "user_id", "session_id", "customer_id", "customer_name", "customer_phone",
+      "subtotal", "discount", "tax", "total", "cost_total", "paid", "change_due", "credit", "refunded_total", "status",
+      "note", "push_platform", "remote_order_id", "channel", "delivery_fee"}},
+    {"sale_lines",
+     {"id", "sale_id", "product_id", "color_id", "size_id", "name", "qty", "unit_price", "unit_cost", "line_discount",
+      "cart_discount", "tax_rate", "tax", "total", "returned_qty"}},
+    {"sale_payments", {"id", "sale_id", "method", "amount"}},
+    {"returns",
+     {"id", "number", "sale_id", "created_at", "user_id", "session_id", "total", "cost_total", "refund_method",
+      "reason", "restock"}},
+    {"return_lines", {"id", "return_id", "sale_line_id", "qty", "amount"}},
+    {"purchases", {"id", "number", "supplier_id", "created_at", "user_id", "total", "paid", "reference", "note"}},
+    {"purchase_lines", {"id", "purchase_id", "product_id", "variant_id", "qty", "unit_cost", "total"}},
+    {"expenses",
+     {"id", "created_at", "category", "amount", "method", "note", "user_id", "session_id", "source", "reversal_of"}},
+    {"journal", {"seq", "at", "type", "ref_id", "user_id", "digest", "prev_hash", "hash"}},
+    {"counters", {"name", "value"}},
+    {"outbox",
+     {"id", "kind", "payload", "created_at", "attempts", "last_error", "state", "result", "user_id"}},
+    {"sync_state", {"key", "value"}},
+    {"stock_conflicts",
+     {"id", "item_key", "product_id", "detected_at", "local_qty", "platform_available", "note", "resolved_at"}},
+    {"attachments",
+     {"id", "ref_type", "ref_id", "mime", "data", "width", "height", "bytes", "note", "source", "user_id",
+      "created_at"}},
+    {"documents",
+     {"id", "type", "year", "number", "ref", "status", "customer_id", "customer_name", "customer_phone",
+      "customer_address", "customer_ice", "issue_date", "due_date", "subtotal", "discount", "tax", "total", "paid",
+      "prices_include_tax", "notes", "terms", "template", "source_doc_id", "sale_id", "source", "user_id",
+      "created_at", "updated_at"}},
+    {"document_lines",
+     {"id", "document_id", "position", "product_id", "name", "description", "unit", "qty_milli", "unit_price",
+      "discount_bp", "tax_rate", "tax", "total"}},
+    {"remote_refs", {"command_id", "ref_type", "ref_id", "created_at"}},
+    {"online_orders",
+     {"id", "remote_order_id", "cycle", "sale_id", "return_id", "delivered_at", "customer_name", "customer_phone",
+      "city", "address", "payment", "total", "delivery_fee", "balance", "status", "platform_status", "imported_at",
+      "reversed_at", "settled_at"}},
+    {"online_settlements",
+     {"id", "online_order_id", "batch_id", "amount", "method", "session_id", "user_id", "note", "created_at"}},
+    {"schema_version", {"version"}},
+};
+
+const std::map<std::string, std::string> kIndexes = {
+    {"products_barcode", "products(barcode)"},
+    {"products_sku", "products(sku)"},
+    {"products_category", "products(category_id)"},
+    {"variants_product", "variants(product_id)"},
+    {"variants_barcode", "variants(barcode)"},
+    {"stock_movements_item", "stock_movements(item_key,created_at)"},
+    {"stock_movements_sync", "stock_movements(sync_state)"},
+    {"stock_movements_ref", "stock_movements(ref_type,ref_id)"},
+    {"customers_phone", "customers(phone)"},
+    {"customer_ledger_customer", "customer_ledger(customer_id,created_at)"},
+    {"cash_moves_session", "cash_moves(session_id,created_at)"},
+    {"sales_created", "sales(created_at)"},
+    {"sales_session", "sales(session_id)"},
+    {"sales_customer", "sales(customer_id)"},
+    {"sales_channel", "sales(channel,created_at)"},
+    {"sale_lines_sale", "sale_lines(sale_id)"},
+    {"sale_lines_product", "sale_lines(product_id)"},
+    {"sale_payments_sale", "sale_payments(sale_id)"},
+    {"expenses_created", "expenses(created_at)"},
+    {"expenses_session", "expenses(session_id,created_at)"},
+    {"outbox_state", "outbox(state,created_at)"},
+    {"outbox_kind", "outbox(kind,created_at)"},
+    {"attachments_ref", "attachments(ref_type,ref_id)"},
+    {"documents_type_date", "documents(type,issue_date)"},
+    {"document_lines_doc", "document_lines(document_id,position)"},
+    {"online_orders_delivered", "online_orders(delivered_at)"},
+    {"online_orders_balance", "online_orders(balance)"},
+    {"online_settlements_order", "online_settlements(online_order_id)"},
+    {"online_settlements_session", "online_settlements(session_id,created_at)"},
+};
+
+std::map<std::string, std::vector<std::string>> tablesOf(Database& db) {
+  std::map<std::string, std::vector<std::string>> tables;
+  for (const auto& t : db.all("SELECT name FROM sqlite_schema WHERE type = 'table' AND name NOT LIKE 'sqlite_%'")) {
+    const std::string name = t["name"];
+    auto& columns = tables[name];
+    for (const auto& c : db.all("SELECT name FROM pragma_table_info(?) ORDER BY cid", json::array({name}))) {
+      columns.push_back(c["name"]);
+    }
+  }
+  return tables;
+}
+
+std::map<std::string, std::string> indexesOf(Database& db) {
+  std::map<std::string, std::string> indexes;
+  for (const auto& i : db.all(
+           "SELECT name, tbl_name FROM sqlite_schema WHERE type = 'index' AND name NOT LIKE 'sqlite_autoindex_%'")) {
+    const std::string name = i["name"];
+    std::string columns;
+    for (const auto& c : db.all("SELECT name FROM pragma_index_info(?) ORDER BY seqno", json::array({name}))) {
+      columns += (columns.empty() ? "" : ",") + c["name"].get<std::string>();
+    }
+    indexes[name] = i["tbl_name"].get<std::string>() + "(" + columns + ")";
+  }
+  return indexes;
+}
+
+std::vector<std::int64_t> versionsOf(Database& db) {
+  std::vector<std::int64_t> versions;
+  for (const auto& row : db.all("SELECT version FROM schema_version ORDER BY rowid")) versions.push_back(row["version"]);
+  return versions;
+}
+
+// A database as an earlier release left it: only the migrations up to `version`, with their
+// schema_version rows, then `fill` run on it; returned as a serialised image.
+std::vector<std::uint8_t> imageAtVersion(int version, const std::string& fill) {
+  sqlite3* raw = nullptr;
+  EXPECT_EQ(sqlite3_open(":memory:", &raw), SQLITE_OK);
+  auto exec = [&](const std::string& sql) {
+    char* error = nullptr;
+    const int rc = sqlite3_exec(raw, sql.c_str(), nullptr, nullptr, &error);
+    const std::string message = error ? error : "";
+    sqlite3_free(error);
+    return rc == SQLITE_OK ? std::string() : message.empty() ? "error" : message;
+  };
+  EXPECT_EQ(exec("PRAGMA foreign_keys = ON; CREATE TABLE schema_version (version INTEGER NOT NULL);"), "");
+  for (const auto& m : migrations()) {
+    if (m.version > version) break;
+    EXPECT_EQ(exec(std::string(m.script)), "") << "migration " << m.version;
+    EXPECT_EQ(exec("INSERT INTO schema_version (version) VALUES (" + std::to_string(m.version) + ")"), "");
+  }
+  EXPECT_EQ(exec(fill), "");
+  sqlite3_int64 size = 0;
+  unsigned char* bytes = sqlite3_serialize(raw, "main", &size, 0);
+  std::vector<std::uint8_t> image(bytes, bytes + size);
+  sqlite3_free(bytes);
+  sqlite3_close(raw);
+  return image;
+}
+
+constexpr const char* kVersion3Sales = R"SQL(
+INSERT INTO sales (id, number, created_at, user_id, subtotal, total) VALUES
+  ('s1', 1, '2025-03-01T10:00:00.000Z', 'u1', 1000, 1000),
+  ('s2', 2, '2025-03-01T11:00:00.000Z', 'u1', 2500, 2500);
+INSERT INTO sale_payments (id, sale_id, method, amount) VALUES
+  ('p1', 's1', 'cash', 1000),
+  ('p2', 's2', 'card', 1500),
+  ('p3', 's2', 'credit', 1000),
+  ('p4', 's2', 'transfer', 0);
+)SQL";
+
+TEST(Schema, AFreshDatabaseHasEveryTableColumnAndIndexAndVersions1To4EachInItsOwnTransaction) {
+  auto db = Database::create();
+  EXPECT_EQ(tablesOf(*db), kTables);
+  EXPECT_EQ(indexesOf(*db), kIndexes);
+  EXPECT_EQ(versionsOf(*db), (std::vector<std::int64_t>{1, 2, 3, 4}));
+  EXPECT_EQ(db->version(), 4u);  // one commit per migration
+  EXPECT_EQ(db->value("PRAGMA foreign_keys"), 1);
+}
+
+TEST(Schema, AVersion3ImageMigratesKeepingEveryPaymentAndSalesBecomeShopSales) {
+  const auto image = imageAtVersion(3, kVersion3Sales);
+  auto db = Database::create(image);
+  EXPECT_EQ(versionsOf(*db), (std::vector<std::int64_t>{1, 2, 3, 4}));
+  EXPECT_EQ(tablesOf(*db), kTables);
+  EXPECT_EQ(indexesOf(*db), kIndexes);
+  EXPECT_EQ(db->all("SELECT id, sale_id, method, amount FROM sale_payments ORDER BY id"),
+            (std::vector<json>{
+                {{"id", "p1"}, {"sale_id", "s1"}, {"method", "cash"}, {"amount", 1000}},
+                {{"id", "p2"}, {"sale_id", "s2"}, {"method", "card"}, {"amount", 1500}},
+                {{"id", "p3"}, {"sale_id", "s2"}, {"method", "credit"}, {"amount", 1000}},
+                {{"id", "p4"}, {"sale_id", "s2"}, {"method", "transfer"}, {"amount", 0}},
+            }));
+  EXPECT_EQ(db->all("SELECT id, channel, delivery_fee FROM sales ORDER BY id"),
+            (std::vector<json>{{{"id", "s1"}, {"channel", "shop"}, {"delivery_fee", 0}},
+                               {{"id", "s2"}, {"channel", "shop"}, {"delivery_fee", 0}}}));
+  // The rebuilt table still belongs to its sale.
+  EXPECT_THROW(db->run("INSERT INTO sale_payments (id, sale_id, method, amount) VALUES ('p9', 'nope', 'cash', 1)"),
+               SqliteError);
+  db->run("DELETE FROM sales WHERE id = 's2'");
+  EXPECT_EQ(db->value("SELECT count(*) FROM sale_payments"), 1);
+}
+
+TEST(Schema, AFailingMigrationFailsTheOpeningWithTheSqliteError) {
+  // A table of that name already exists, so version 4 cannot create it.
+  const auto image = imageAtVersion(3, "CREATE TABLE online_orders (id TEXT);");
+  EXPECT_THROW(Database::create(image), SqliteError);
+}
+
+TEST(Schema, RunningTheMigrationsAgainChangesNothing) {
+  auto db = Database::create();
+  const auto schema = db->all("SELECT type, name, sql FROM sqlite_schema ORDER BY name");
+  const auto version = db->version();
+  db->migrate();
+  runMigrations(*db);
+  EXPECT_EQ(db->all("SELECT type, name, sql FROM sqlite_schema ORDER BY name"), schema);
+  EXPECT_EQ(versionsOf(*db), (std::vector<std::int64_t>{1, 2, 3, 4}));
+  EXPECT_EQ(db->version(), version);
+}
+
+TEST(Schema, AnImageFromANewerReleaseOpensAsItIs) {
+  auto newer = Database::create();
+  newer->run("INSERT INTO schema_version (version) VALUES (5)");
+  newer->run("CREATE TABLE from_the_future (x)");
+  auto db = Database::create(newer->snapshot().image);
+  EXPECT_EQ(versionsOf(*db), (std::vector<std::int64_t>{1, 2, 3, 4, 5}));
+  EXPECT_FALSE(db->isDirty());
+}
+
+TEST(Schema, CashOnDeliveryIsAPaymentMethodFromVersion4Only) {
+  const std::string sale =
+      "INSERT INTO sales (id, number, created_at, user_id, subtotal, total) VALUES ('s1', 1, 'now', 'u1', 10, 10);";
+  const std::string cod = "INSERT INTO sale_payments (id, sale_id, method, amount) VALUES ('p1', 's1', 'cod', 10);";
+
+  sqlite3* raw = nullptr;
+  ASSERT_EQ(sqlite3_open(":memory:", &raw), SQLITE_OK);
+  for (const auto& m : migrations()) {
+    if (m.version > 3) break;
+    ASSERT_EQ(sqlite3_exec(raw, std::string(m.script).c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+  }
+  ASSERT_EQ(sqlite3_exec(raw, sale.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+  EXPECT_EQ(sqlite3_exec(raw, cod.c_str(), nullptr, nullptr, nullptr), SQLITE_CONSTRAINT);
+  sqlite3_close(raw);
+
+  auto db = Database::create();
+  db->exec(sale);
+  db->exec(cod);
+  EXPECT_EQ(db->value("SELECT method FROM sale_payments WHERE id = 'p1'"), "cod");
+  for (const char* method : {"cheque", "COD", ""}) {
+    EXPECT_THROW(db->run("INSERT INTO sale_payments (id, sale_id, method, amount) VALUES ('p2', 's1', ?, 10)",
+                         json::array({method})),
+                 SqliteError)
+        << method;
+  }
+}
+
+TEST(Schema, ConstraintsRefuseDuplicateOnlineOrderCyclesAndUnknownRoles) {
+  auto db = Database::create();
+  db->exec(
+      "INSERT INTO sales (id, number, created_at, user_id, subtotal, total) VALUES ('s1', 1, 'now', 'u1', 10, 10);"
+      "INSERT INTO online_orders (id, remote_order_id, cycle, sale_id, delivered_at, total, imported_at) "
+      "VALUES ('o1', 77, 1, 's1', 'now', 10, 'now');");
+  const char* order =
+      "INSERT INTO online_orders (id, remote_order_id, cycle, sale_id, delivered_at, total, imported_at) "
+      "VALUES (?, 77, ?, 's1', 'now', 10, 'now')";
+  EXPECT_THROW(db->run(order, json::array({"o2", 1})), SqliteError);
+  db->run(order, json::array({"o2", 2}));
+  EXPECT_EQ(db->value("SELECT count(*) FROM online_orders WHERE remote_order_id = 77"), 2);
+
+  const char* user =
+      "INSERT INTO users (id, name, role, pin_hash, pin_salt, created_at) VALUES (?, 'x', ?, 'h', 's', 'now')";
+  EXPECT_THROW(db->run(user, json::array({"u1", "admin"})), SqliteError);
+  for (const char* role : {"owner", "manager", "cashier"}) db->run(user, json::array({std::string("u-") + role, role}));
+}
+
+}  // namespace
+}  // namespace qasirola::store
