@@ -16,7 +16,8 @@ void addSettingsCommands(CommandRegistry& registry, Session& session) {
   });
 
   registry.addSync("getSetting", [&session](const Json& args) {
-    return Json(store::getSetting(session.requireContext().db, argText(args, "key")));
+    const auto ctx = session.requireContext();
+    return Json(store::getSetting(ctx.db, argText(args, "key")));
   });
 
   addGuarded(registry, session, "saveSettings", "settings", [](const store::DomainContext& ctx, const Json& args) {

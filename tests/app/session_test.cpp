@@ -1,0 +1,204 @@
+#include <gtest/gtest.h>
+
+#include "app/app_fixture.h"
+#include "store/journal.h"
+
+namespace qasirola::app::testing {
+namespace {
+
+constexpr const char* SIGN_IN_FIRST_TEXT = "سجّل الدخول أولاً.";
+
+// Every command that works on the shop, with arguments it would accept from a signed-in owner.
+const std::vector<std::pair<std::string, Json>> SHOP_COMMANDS = {
+    {"getAllSettings", Json::object()},
+    {"getSetting", {{"key", "store_name"}}},
+    {"saveSettings", {{"values", {{"store_name", "X"}}}}},
+    {"listUsers", Json::object()},
+    {"addUser", {{"name", "New"}, {"role", "cashier"}, {"pin", "4444"}}},
+    {"setUserActive", {{"userId", "someone"}, {"active", false}}},
+    {"changeUserPin", {{"userId", "someone"}, {"pin", "4444"}}},
+    {"exportBackup", Json::object()},
+    {"listBackups", Json::object()},
+    {"readBackup", {{"name", "main.qlpos"}}},
+    {"verifyJournal", Json::object()},
+    {"approve", {{"perm", "refund"}, {"reason", "r"}, {"pin", OWNER_PIN}}},
+};
+
+void expectError(const Json& reply, const std::string& code, const std::string& message, const std::string& cmd) {
+  ASSERT_EQ(reply["ok"], false) << cmd << ": " << reply.dump();
+  EXPECT_EQ(reply["error"]["name"], "PosError") << cmd;
+  EXPECT_EQ(reply["error"]["code"], code) << cmd;
+  EXPECT_EQ(reply["error"]["message"], message) << cmd;
+}
+
+TEST_F(AppTest, ShopCommandsBeforeSignInAskToSignIn) {
+  // Before start-up, and on the lock screen after it.
+  app_ = std::make_unique<Application>(SessionOptions{.dataFolder = folder_.path()});
+  for (const auto& [cmd, args] : SHOP_COMMANDS) expectError(call(cmd, args), "invalid", SIGN_IN_FIRST_TEXT, cmd);
+  app_.reset();
+
+  open();
+  for (const auto& [cmd, args] : SHOP_COMMANDS) expectError(call(cmd, args), "invalid", SIGN_IN_FIRST_TEXT, cmd);
+  signIn(OWNER_PIN);
+  ok("lock");
+  for (const auto& [cmd, args] : SHOP_COMMANDS) expectError(call(cmd, args), "invalid", SIGN_IN_FIRST_TEXT, cmd);
+}
+
+TEST_F(AppTest, CashierIsRefusedOwnerCommands) {
+  open();
+  signIn(CASHIER_PIN);
+  const auto state = ok("appState");
+  EXPECT_EQ(state["actor"]["role"], "cashier");
+  const std::vector<std::pair<std::string, Json>> ownerOnly = {
+      {"saveSettings", {{"values", {{"store_name", "X"}}}}},
+      {"listUsers", Json::object()},
+      {"addUser", {{"name", "New"}, {"role", "cashier"}, {"pin", "4444"}}},
+      {"setUserActive", {{"userId", "someone"}, {"active", false}}},
+      {"changeUserPin", {{"userId", "someone"}, {"pin", "4444"}}},
+      {"exportBackup", Json::object()},
+      {"listBackups", Json::object()},
+      {"readBackup", {{"name", "main.qlpos"}}},
+      {"verifyJournal", Json::object()},
+      {"restoreShop", {{"backup", "UUxQT1Mx"}, {"recoveryPassword", RECOVERY}}},
+  };
+  for (const auto& [cmd, args] : ownerOnly) {
+    expectError(call(cmd, args), "forbidden", "ليست لديك صلاحية لهذه العملية.", cmd);
+  }
+  // What a cashier may do still works.
+  EXPECT_EQ(ok("getSetting", {{"key", "store_name"}}), "محل الأمانة");
+  EXPECT_EQ(ok("saveSettings", {{"values", {{"sound_enabled", "0"}}}}), nullptr);
+}
+
+TEST_F(AppTest, SetupLockAndSignInRoundTrip) {
+  openEmpty();
+  const auto ready = ok("setupShop", {{"storeName", "  "},
+                                      {"ownerName", "Samira"},
+                                      {"ownerPin", "12345678"},
+                                      {"recoveryPassword", RECOVERY}});
+  EXPECT_EQ(ready["phase"], "ready");
+  EXPECT_EQ(ready["actor"]["name"], "Samira");
+  EXPECT_EQ(ready["actor"]["role"], "owner");
+  EXPECT_EQ(ready["screen"], "settings");
+  EXPECT_EQ(ready["storeName"], "متجري");
+  EXPECT_TRUE(ready["lastSavedAt"].is_string());
+
+  const auto locked = ok("lock");
+  EXPECT_EQ(locked["phase"], "locked");
+  EXPECT_EQ(locked["actor"], nullptr);
+  EXPECT_EQ(locked["permissions"], Json::array());
+
+  const auto refused = ok("signIn", {{"pin", "1234"}});
+  EXPECT_EQ(refused, (Json{{"ok", false}, {"waitMs", 0}, {"message", "رقم سري غير صحيح"}}));
+
+  const auto signedIn = ok("signIn", {{"pin", "12345678"}});
+  ASSERT_EQ(signedIn["ok"], true);
+  EXPECT_EQ(signedIn["snapshot"]["phase"], "ready");
+  EXPECT_EQ(signedIn["snapshot"]["screen"], "pos");
+  EXPECT_EQ(signedIn["snapshot"]["actor"]["name"], "Samira");
+
+  // A second setup is refused, and the shop opens locked on the next start.
+  EXPECT_EQ(call("setupShop", {{"storeName", "b"}, {"ownerName", "b"}, {"ownerPin", "1234"}, {"recoveryPassword", RECOVERY}})["ok"],
+            false);
+  ASSERT_EQ(app_->shutdown(), nullptr);
+  app_ = std::make_unique<Application>(SessionOptions{.dataFolder = folder_.path()});
+  EXPECT_EQ(ok("startUp")["phase"], "locked");
+  EXPECT_EQ(ok("startUp")["phase"], "locked");  // started once only
+}
+
+TEST_F(AppTest, RestoreWithWrongPasswordKeepsTheOpenShop) {
+  open();
+  signIn(OWNER_PIN);
+  const auto backup = ok("exportBackup");
+  EXPECT_TRUE(backup["name"].get<std::string>().starts_with("qasirola-backup-"));
+  ok("saveSettings", {{"values", {{"store_name", "After the backup"}}}});
+
+  const auto refused = call("restoreShop", {{"backup", backup["data"]}, {"recoveryPassword", "wrong-password"}});
+  ASSERT_EQ(refused["ok"], false);
+  EXPECT_EQ(refused["error"]["name"], "VaultError");
+  EXPECT_EQ(refused["error"]["message"], "كلمة سر الاسترجاع غير صحيحة.");
+  const auto still = ok("appState");
+  EXPECT_EQ(still["phase"], "ready");
+  EXPECT_EQ(still["storeName"], "After the backup");
+  EXPECT_EQ(ok("getSetting", {{"key", "store_name"}}), "After the backup");
+
+  // The right password replaces the shop and locks the till; the old shop is kept aside.
+  const auto restored = ok("restoreShop", {{"backup", backup["data"]}, {"recoveryPassword", RECOVERY}});
+  EXPECT_EQ(restored["phase"], "locked");
+  EXPECT_EQ(restored["storeName"], "محل الأمانة");
+  signIn(OWNER_PIN);
+  const auto names = ok("listBackups");
+  ASSERT_FALSE(names.empty());
+  EXPECT_TRUE(names[0].get<std::string>().starts_with("backup-before-restore-"));
+  const auto kept = ok("readBackup", {{"name", names[0]}});
+  EXPECT_FALSE(kept["data"].get<std::string>().empty());
+}
+
+TEST_F(AppTest, RestoreFromTheLockScreenIsRefused) {
+  open();
+  signIn(OWNER_PIN);
+  const auto backup = ok("exportBackup");
+  ok("lock");
+  expectError(call("restoreShop", {{"backup", backup["data"]}, {"recoveryPassword", RECOVERY}}), "invalid",
+              SIGN_IN_FIRST_TEXT, "restoreShop");
+}
+
+TEST_F(AppTest, ApprovalTicketServesOnceForItsPermission) {
+  open();
+  signIn(CASHIER_PIN);
+  const auto approval = ok("approve", {{"perm", "settings"}, {"reason", "اسم المحل"}, {"pin", OWNER_PIN}});
+  ASSERT_EQ(approval["ok"], true) << approval.dump();
+  EXPECT_EQ(approval["approver"]["role"], "owner");
+  const auto ticket = approval["ticket"].get<std::string>();
+  EXPECT_EQ(ticket.size(), 32u);
+
+  // Not for another permission (and that attempt uses it up).
+  const auto other = ok("approve", {{"perm", "settings"}, {"reason", "r"}, {"pin", OWNER_PIN}})["ticket"];
+  expectError(call("listBackups", {{"approval", other}}), "forbidden",
+              "انتهت صلاحية الموافقة. اطلب موافقة المسؤول من جديد.", "listBackups");
+  expectError(call("saveSettings", {{"values", {{"store_name", "Y"}}}, {"approval", other}}), "forbidden",
+              "انتهت صلاحية الموافقة. اطلب موافقة المسؤول من جديد.", "saveSettings");
+
+  EXPECT_EQ(ok("saveSettings", {{"values", {{"store_name", "Approved"}}}, {"approval", ticket}}), nullptr);
+  EXPECT_EQ(ok("getSetting", {{"key", "store_name"}}), "Approved");
+  expectError(call("saveSettings", {{"values", {{"store_name", "Again"}}}, {"approval", ticket}}), "forbidden",
+              "انتهت صلاحية الموافقة. اطلب موافقة المسؤول من جديد.", "saveSettings");
+
+  // The settings entry and then the approval entry, both under the cashier; the approval names
+  // the owner who approved.
+  const auto entries = app_->onShopThread([&] {
+    return app_->session().engine().db().all("SELECT type, user_id, digest FROM journal ORDER BY seq DESC LIMIT 2");
+  });
+  ASSERT_EQ(entries.size(), 2u);
+  const auto cashier = ok("appState")["actor"]["id"].get<std::string>();
+  EXPECT_EQ(entries[0]["type"], "approval");
+  EXPECT_EQ(entries[1]["type"], "settings");
+  EXPECT_EQ(entries[0]["user_id"], cashier);
+  EXPECT_EQ(entries[1]["user_id"], cashier);
+  const nlohmann::json payload = {{"permission", "settings"},
+                                  {"reason", "اسم المحل"},
+                                  {"approver", approval["approver"]["id"]},
+                                  {"approverName", "Owner"},
+                                  {"actor", cashier}};
+  EXPECT_EQ(entries[0]["digest"], store::sha256Hex(store::canonicalJson(payload)));
+
+  // A ticket does not outlive the session it was given in.
+  const auto beforeLock = ok("approve", {{"perm", "settings"}, {"reason", "r"}, {"pin", OWNER_PIN}})["ticket"];
+  ok("lock");
+  signIn(CASHIER_PIN);
+  expectError(call("saveSettings", {{"values", {{"store_name", "Z"}}}, {"approval", beforeLock}}), "forbidden",
+              "انتهت صلاحية الموافقة. اطلب موافقة المسؤول من جديد.", "saveSettings");
+}
+
+TEST_F(AppTest, ApprovalRefusesWrongAndUnfitPins) {
+  open();
+  signIn(CASHIER_PIN);
+  EXPECT_EQ(ok("approve", {{"perm", "refund"}, {"reason", ""}, {"pin", "9999"}}),
+            (Json{{"ok", false}, {"waitMs", 0}, {"message", "رقم سري غير صحيح"}}));
+  // A manager does not approve what only an owner may do.
+  EXPECT_EQ(ok("approve", {{"perm", "settings"}, {"reason", ""}, {"pin", MANAGER_PIN}})["message"],
+            "هذا الحساب لا يملك صلاحية الموافقة.");
+  EXPECT_EQ(ok("approve", {{"perm", "refund"}, {"reason", ""}, {"pin", MANAGER_PIN}})["ok"], true);
+}
+
+}  // namespace
+}  // namespace qasirola::app::testing
