@@ -83,8 +83,10 @@ void removeLeftoverTempFiles(const std::filesystem::path& folder) {
 
 std::string tempNameFor(std::string_view name) {
   static std::atomic<unsigned> counter{0};
-  return "." + std::string(name) + std::string(kTempMarker) + std::to_string(::getpid()) + "-" +
-         std::to_string(counter.fetch_add(1));
+  std::string temp = ".";
+  temp.append(name).append(kTempMarker);
+  temp.append(std::to_string(::getpid())).append("-").append(std::to_string(counter.fetch_add(1)));
+  return temp;
 }
 
 std::optional<std::vector<std::uint8_t>> readWhole(const std::filesystem::path& path, std::string_view name) {

@@ -1,0 +1,290 @@
+// Saving and starting a large shop, each beside what this machine can do at best, measured in the
+// same run:
+//   save  = one AES-256-GCM pass over the image + writing, fsyncing and renaming the file;
+//   start = reading the file + one AES-256-GCM pass.
+// The shops (about 100 MB and a busy shop's year, about 580 MB) are generated once and kept under
+// QASIROLA_BENCH_DIR (default: the temporary folder) for later runs.
+
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <openssl/evp.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "bench/shop_generator.h"
+#include "store/database.h"
+#include "store/engine.h"
+#include "store/settings.h"
+
+#include <asio/executor_work_guard.hpp>
+#include <asio/io_context.hpp>
+#include <asio/thread_pool.hpp>
+
+namespace qasirola::bench {
+namespace {
+
+using namespace qasirola::store;
+using Clock = std::chrono::steady_clock;
+namespace fs = std::filesystem;
+
+double msSince(Clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+double ms(std::chrono::nanoseconds d) { return std::chrono::duration<double, std::milli>(d).count(); }
+constexpr double kMB = 1e6;
+
+// ---- memory -------------------------------------------------------------------------------------
+
+// A line of /proc/self/status in kB.
+long statusKb(const char* field) {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  const std::string prefix = std::string(field) + ":";
+  while (std::getline(status, line)) {
+    if (line.rfind(prefix, 0) == 0) return std::atol(line.c_str() + prefix.size());
+  }
+  return -1;
+}
+double rssBytes() { return statusKb("VmRSS") * 1024.0; }
+double peakBytes() { return statusKb("VmHWM") * 1024.0; }
+// Sets the high-water mark back to the current resident size.
+void resetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
+
+// ---- the machine's bounds -----------------------------------------------------------------------
+
+EVP_CIPHER* aesGcm() {
+  static EVP_CIPHER* cipher = EVP_CIPHER_fetch(nullptr, "AES-256-GCM", nullptr);
+  return cipher;
+}
+
+// One AES-256-GCM pass from `in` to `out` (both already in memory), as the vault does it.
+void aesPass(const std::vector<std::uint8_t>& in, std::vector<std::uint8_t>& out, bool decrypt) {
+  static const unsigned char key[32] = {1};
+  static const unsigned char iv[12] = {2};
+  EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
+  const int ok = decrypt ? EVP_DecryptInit_ex2(ctx, aesGcm(), key, iv, nullptr)
+                         : EVP_EncryptInit_ex2(ctx, aesGcm(), key, iv, nullptr);
+  if (ok != 1) throw std::runtime_error("AES init");
+  std::size_t done = 0;
+  while (done < in.size()) {
+    const int chunk = static_cast<int>(std::min<std::size_t>(in.size() - done, 1 << 30));
+    int written = 0;
+    const int rc = decrypt ? EVP_DecryptUpdate(ctx, out.data() + done, &written, in.data() + done, chunk)
+                           : EVP_EncryptUpdate(ctx, out.data() + done, &written, in.data() + done, chunk);
+    if (rc != 1) throw std::runtime_error("AES update");
+    done += static_cast<std::size_t>(written);
+  }
+  EVP_CIPHER_CTX_free(ctx);
+}
+
+// Write + fsync + rename + fsync of the folder, the way the store writes a record.
+void writeLikeTheStore(const fs::path& folder, const std::vector<std::uint8_t>& bytes) {
+  const auto temp = folder / ".bound.tmp";
+  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n <= 0) throw std::runtime_error("write");
+    done += static_cast<std::size_t>(n);
+  }
+  ::fsync(fd);
+  ::close(fd);
+  ::rename(temp.c_str(), (folder / "bound.bin").c_str());
+  const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+  ::fsync(dir);
+  ::close(dir);
+}
+
+void readInto(const fs::path& path, std::vector<std::uint8_t>& out) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  std::size_t done = 0;
+  while (done < out.size()) {
+    const ssize_t n = ::read(fd, out.data() + done, out.size() - done);
+    if (n <= 0) break;
+    done += static_cast<std::size_t>(n);
+  }
+  ::close(fd);
+}
+
+struct Bounds {
+  double aesPassMs = 0;
+  double saveMs = 0;
+  double startMs = 0;
+};
+
+// The best of a few rounds, with every buffer already touched, so nothing but the work itself is
+// counted.
+Bounds measureBounds(const fs::path& folder, std::size_t imageSize, const fs::path& vaultFile) {
+  std::vector<std::uint8_t> image(imageSize, 0x5a);
+  std::vector<std::uint8_t> sealed(imageSize, 0);
+  std::vector<std::uint8_t> file(fs::file_size(vaultFile), 0);
+  std::vector<std::uint8_t> opened(file.size(), 0);
+  Bounds best{1e18, 1e18, 1e18};
+  for (int round = 0; round < 3; ++round) {
+    auto start = Clock::now();
+    aesPass(image, sealed, false);
+    const double pass = msSince(start);
+    writeLikeTheStore(folder, sealed);
+    best.aesPassMs = std::min(best.aesPassMs, pass);
+    best.saveMs = std::min(best.saveMs, msSince(start));
+
+    start = Clock::now();
+    readInto(vaultFile, file);
+    aesPass(file, opened, true);
+    best.startMs = std::min(best.startMs, msSince(start));
+  }
+  fs::remove(folder / "bound.bin");
+  return best;
+}
+
+// ---- the generated shops ------------------------------------------------------------------------
+
+struct BenchShop {
+  fs::path folder;
+  std::size_t imageBytes = 0;
+};
+
+fs::path benchRoot() {
+  if (const char* dir = std::getenv("QASIROLA_BENCH_DIR")) return dir;
+  return fs::temp_directory_path() / "qasirola-engine-bench";
+}
+
+// A data folder holding a shop of about `megabytes` MB (580: the default busy shop's year), with
+// today's backup already made so that the measured starts are the ordinary ones of a day.
+const BenchShop& benchShop(int megabytes) {
+  static std::map<int, BenchShop> shops;
+  if (auto it = shops.find(megabytes); it != shops.end()) return it->second;
+
+  BenchShop shop{benchRoot() / ("shop-" + std::to_string(megabytes)), 0};
+  auto store = std::make_shared<VaultStore>(shop.folder);
+  if (!Engine::exists(*store)) {
+    const auto start = Clock::now();
+    auto db = Database::create();
+    const auto shape = megabytes >= 580 ? ShopShape{} : shopOfSize(static_cast<std::size_t>(megabytes));
+    generateShop(*db, shape);
+    const auto key = DeviceKey::generate();
+    store->save(key);
+    auto vault = Vault::create(key, "bench recovery password");
+    const auto image = db->borrowImage();
+    store->write(VaultStore::MAIN_RECORD, vault->seal({image.data, image.size}));
+    std::fprintf(stderr, "generated a shop of %.0f MB in %.0f s under %s\n", static_cast<double>(image.size) / kMB,
+                 msSince(start) / 1000, shop.folder.c_str());
+  }
+  asio::io_context io;
+  asio::thread_pool pool(1);
+  auto engine = Engine::boot(store, {io.get_executor(), pool.get_executor()});
+  shop.imageBytes = engine->db().borrowImage().size;
+  return shops.emplace(megabytes, shop).first->second;
+}
+
+// ---- benchmarks ---------------------------------------------------------------------------------
+
+struct Executors {
+  asio::io_context io;
+  asio::executor_work_guard<asio::io_context::executor_type> work = asio::make_work_guard(io);
+  asio::thread_pool pool{1};
+  EngineExecutors get() { return {io.get_executor(), pool.get_executor()}; }
+};
+
+void flushAndWait(Executors& ex, Engine& engine) {
+  bool finished = false;
+  engine.flush(true, [&](std::exception_ptr error) {
+    if (error) std::rethrow_exception(error);
+    finished = true;
+  });
+  while (!finished) ex.io.run_one();
+}
+
+void BM_EngineFlush(benchmark::State& state) {
+  const auto& shop = benchShop(static_cast<int>(state.range(0)));
+  Executors ex;
+  auto engine = Engine::boot(std::make_shared<VaultStore>(shop.folder), ex.get());
+  const double image = static_cast<double>(shop.imageBytes);
+
+  // The first save of a run also fills the buffer kept for the following ones.
+  setSettings(engine->db(), {{"bench_counter", "0"}});
+  const double rssBeforeFirst = rssBytes();
+  resetPeak();
+  auto start = Clock::now();
+  flushAndWait(ex, *engine);
+  const double firstMs = msSince(start);
+  const double firstExtra = peakBytes() - rssBeforeFirst;
+
+  const double rssBefore = rssBytes();
+  resetPeak();
+  double sealingMs = 0;
+  double writingMs = 0;
+  double totalMs = 0;
+  std::int64_t counter = 0;
+  for (auto _ : state) {
+    setSettings(engine->db(), {{"bench_counter", std::to_string(++counter)}});
+    start = Clock::now();
+    flushAndWait(ex, *engine);
+    const double took = msSince(start);
+    totalMs += took;
+    state.SetIterationTime(took / 1000);
+    sealingMs += ms(engine->lastSaveTimings().sealing);
+    writingMs += ms(engine->lastSaveTimings().writing);
+  }
+  const double steadyExtra = peakBytes() - rssBefore;
+
+  const auto bounds = measureBounds(shop.folder / "files", shop.imageBytes, shop.folder / "files" / "main.qlpos");
+  const double n = static_cast<double>(state.iterations());
+  const double meanMs = totalMs / n;
+  state.counters["image_MB"] = image / kMB;
+  state.counters["bound_ms"] = bounds.saveMs;
+  state.counters["save_vs_bound"] = meanMs / bounds.saveMs;
+  state.counters["blocked_ms"] = sealingMs / n;
+  state.counters["writing_ms"] = writingMs / n;
+  state.counters["aes_pass_ms"] = bounds.aesPassMs;
+  state.counters["blocked_vs_pass"] = sealingMs / n / bounds.aesPassMs;
+  state.counters["first_save_ms"] = firstMs;
+  state.counters["first_extra_vs_image"] = firstExtra / image;
+  state.counters["later_extra_vs_image"] = steadyExtra / image;
+}
+BENCHMARK(BM_EngineFlush)->Arg(100)->Arg(580)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_EngineBoot(benchmark::State& state) {
+  const auto& shop = benchShop(static_cast<int>(state.range(0)));
+  const double image = static_cast<double>(shop.imageBytes);
+  auto store = std::make_shared<VaultStore>(shop.folder);
+  double extra = 0;
+  double totalMs = 0;
+  for (auto _ : state) {
+    Executors ex;
+    const double rssBefore = rssBytes();
+    resetPeak();
+    const auto start = Clock::now();
+    auto engine = Engine::boot(store, ex.get());
+    const double took = msSince(start);
+    totalMs += took;
+    state.SetIterationTime(took / 1000);
+    extra = std::max(extra, peakBytes() - rssBefore);
+    benchmark::DoNotOptimize(engine.get());
+  }
+  const auto bounds = measureBounds(shop.folder / "files", shop.imageBytes, shop.folder / "files" / "main.qlpos");
+  state.counters["image_MB"] = image / kMB;
+  state.counters["bound_ms"] = bounds.startMs;
+  state.counters["boot_vs_bound"] = totalMs / static_cast<double>(state.iterations()) / bounds.startMs;
+  state.counters["peak_extra_vs_image"] = extra / image;
+}
+BENCHMARK(BM_EngineBoot)->Arg(100)->Arg(580)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace qasirola::bench
+
+BENCHMARK_MAIN();
