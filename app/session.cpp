@@ -361,8 +361,8 @@ store::Engine& Session::engine() {
 void Session::setPhase(std::string phase) {
   phase_ = std::move(phase);
   if (phase_ != "error") error_.clear();
-  auto event = snapshot();
-  event["type"] = "state";
+  Json event = {{"type", "state"}};
+  event.update(snapshot());
   events_.publish(event);
 }
 

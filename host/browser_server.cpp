@@ -116,6 +116,8 @@ struct BrowserServer::Impl {
 
   void serveEvents(httplib::Response& res) {
     auto stream = std::make_shared<EventStream>();
+    // Sent at once, so the page (and a test) knows the stream is open and subscribed.
+    stream->pending.push_back(":\n\n");
     {
       std::lock_guard lock(streamsMutex);
       if (stopping) {

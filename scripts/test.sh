@@ -7,6 +7,12 @@ scripts/install-deps.sh
 
 jobs=$(nproc)
 
+# The front end first: its build is packed into the program by the C++ build.
+if [ -f ui/package.json ]; then
+  echo "== Front end: build and Vitest"
+  (cd ui && npm ci && npm run build && npm test)
+fi
+
 echo "== C++ tests"
 scripts/build.sh build
 ctest --test-dir build --output-on-failure -j "$jobs"
