@@ -1,6 +1,6 @@
 // The journal's costs on a busy shop's year: hashing, appending an entry, and a whole sale-sized
 // transaction ending in its journal entry. QASIROLA_BENCH_SALES overrides the number of
-// generated sales (300,000 by default) for a quicker run.
+// generated sales (300,000 by default) for a quicker run; QASIROLA_BENCH_CACHE keeps the image.
 
 #include <benchmark/benchmark.h>
 
@@ -24,25 +24,19 @@ namespace {
 using nlohmann::json;
 using store::Database;
 
-struct BusyShop {
-  std::unique_ptr<Database> db;
-  GeneratedShop shop;
-};
-
 std::int64_t imageBytes(Database& db) {
   return db.value("PRAGMA page_count").get<std::int64_t>() * db.value("PRAGMA page_size").get<std::int64_t>();
 }
 
 // Generated once per process and shared by the benchmarks that need a full-size shop.
-BusyShop& busyShop() {
-  static BusyShop busy = [] {
+ShopDatabase& busyShop() {
+  static ShopDatabase busy = [] {
     ShopShape shape;
     if (const char* sales = std::getenv("QASIROLA_BENCH_SALES")) shape.sales = std::atoll(sales);
-    BusyShop b{Database::create(), {}};
     const auto start = std::chrono::steady_clock::now();
-    b.shop = generateShop(*b.db, shape);
+    ShopDatabase b = makeShop(shape);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::fprintf(stderr, "generated %lld sales, %lld lines in %.1f s; image %.1f MB (%.0f bytes per sale)\n",
+    std::fprintf(stderr, "shop of %lld sales, %lld lines ready in %.1f s; image %.1f MB (%.0f bytes per sale)\n",
                  static_cast<long long>(b.shop.sales), static_cast<long long>(b.shop.saleLines), seconds,
                  static_cast<double>(imageBytes(*b.db)) / 1e6,
                  static_cast<double>(imageBytes(*b.db)) / static_cast<double>(std::max<std::int64_t>(b.shop.sales, 1)));
@@ -106,7 +100,7 @@ BENCHMARK(BM_CanonicalJsonOfFiveLineSale);
 
 // One entry in its own transaction, as a cash move or an expense appends it.
 void BM_AppendJournal(benchmark::State& state) {
-  BusyShop& busy = busyShop();
+  ShopDatabase& busy = busyShop();
   Database& db = *busy.db;
   const store::DomainContext ctx{db, store::Actor{busy.shop.cashierId, "أمين الصندوق 1", "cashier"}, std::nullopt, {}};
   const json payload = {{"kind", "out"}, {"amount", 15000}, {"reason", "إيداع في البنك"}, {"category", "إيداع بنكي"}};
@@ -123,7 +117,7 @@ BENCHMARK(BM_AppendJournal)->Unit(benchmark::kMicrosecond);
 // The writes of posting a five-line cash sale, without pricing or checks: the sale row, five
 // lines, five stock movements and stock updates, the payment and the sale's journal entry.
 void BM_SaleTransactionFiveLines(benchmark::State& state) {
-  BusyShop& busy = busyShop();
+  ShopDatabase& busy = busyShop();
   Database& db = *busy.db;
   const GeneratedShop& shop = busy.shop;
   const store::DomainContext ctx{db, store::Actor{shop.cashierId, "أمين الصندوق 1", "cashier"}, std::nullopt, {}};
@@ -178,7 +172,7 @@ BENCHMARK(BM_SaleTransactionFiveLines)->Unit(benchmark::kMicrosecond);
 
 // Verification re-reads every sale; one pass over the whole generated journal.
 void BM_VerifyJournal(benchmark::State& state) {
-  BusyShop& busy = busyShop();
+  ShopDatabase& busy = busyShop();
   for (auto _ : state) {
     const auto result = store::verifyJournal(*busy.db);
     if (!result.ok) {

@@ -6,6 +6,10 @@
 #include <array>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <stdexcept>
 #include <string_view>
@@ -22,6 +26,9 @@ namespace {
 
 using nlohmann::json;
 using store::Database;
+
+// Raise when the generated data changes, so cached images of the old generator are not reused.
+constexpr int kGeneratorVersion = 1;
 
 // splitmix64: fast, good enough for test data, and the same sequence on every machine.
 class Random {
@@ -236,9 +243,12 @@ class JournalWriter {
 
 }  // namespace
 
-ShopShape shopOfSize(std::size_t megabytes) {
+ShopShape shopOfSize(std::size_t megabytes, bool saleMovements) {
   ShopShape shape;
-  shape.sales = static_cast<std::int64_t>(megabytes * 1'000'000 / kImageBytesPerSale);
+  shape.saleMovements = saleMovements;
+  const std::size_t bytes = megabytes * 1'000'000;
+  const std::size_t perSale = saleMovements ? kImageBytesPerSale : kImageBytesPerSaleWithoutMovements;
+  shape.sales = bytes > kImageBytesFixed ? static_cast<std::int64_t>((bytes - kImageBytesFixed) / perSale) : 0;
   return shape;
 }
 
@@ -432,7 +442,9 @@ GeneratedShop generateShop(Database& db, const ShopShape& shape) {
           const Product& p = *line.product;
           saleLine(line.id, saleId, p.id, p.name, line.qty, p.price, p.cost, line.lineDiscount, p.taxRate, line.tax,
                    line.total);
-          movement(rng.uuid(), "p:" + p.id, p.id, -line.qty, "sale", "sale", saleId, p.cost, seller, at);
+          if (shape.saleMovements) {
+            movement(rng.uuid(), "p:" + p.id, p.id, -line.qty, "sale", "sale", saleId, p.cost, seller, at);
+          }
           lineRows.push_back({{"id", line.id},
                               {"product_id", p.id},
                               {"color_id", nullptr},
@@ -522,6 +534,7 @@ GeneratedShop generateShop(Database& db, const ShopShape& shape) {
     });
   }
 
+
   // Stock: what was opened with minus what was sold; balances of credit customers; counters.
   db.tx([&] {
     Insert opening(db, "UPDATE stock_movements SET delta = ? WHERE id = ?");
@@ -541,6 +554,59 @@ GeneratedShop generateShop(Database& db, const ShopShape& shape) {
   });
   shop.sales = saleNumber;
   return shop;
+}
+
+GeneratedShop describeShop(Database& db) {
+  GeneratedShop shop;
+  auto text = [&](const char* sql) {
+    const auto v = db.value(sql);
+    return v.is_string() ? v.get<std::string>() : std::string();
+  };
+  shop.ownerId = text("SELECT id FROM users WHERE role = 'owner' ORDER BY rowid LIMIT 1");
+  shop.cashierId = text("SELECT id FROM users WHERE role = 'cashier' ORDER BY rowid LIMIT 1");
+  for (const auto& row : db.all("SELECT id, price FROM products ORDER BY rowid")) {
+    shop.productIds.push_back(row["id"]);
+    shop.productPrices.push_back(row["price"]);
+  }
+  for (const auto& row : db.all("SELECT id FROM customers ORDER BY rowid")) shop.customerIds.push_back(row["id"]);
+  shop.openSessionId = text("SELECT id FROM sessions WHERE closed_at IS NULL ORDER BY opened_at DESC LIMIT 1");
+  shop.sales = db.value("SELECT count(*) FROM sales").get<std::int64_t>();
+  shop.saleLines = db.value("SELECT count(*) FROM sale_lines").get<std::int64_t>();
+  shop.lastSaleAt = text("SELECT max(created_at) FROM sales");
+  return shop;
+}
+
+ShopDatabase makeShop(const ShopShape& shape) {
+  namespace fs = std::filesystem;
+  const char* cacheDir = std::getenv("QASIROLA_BENCH_CACHE");
+  fs::path cached;
+  if (cacheDir && *cacheDir) {
+    // Every field of the shape and the generator's own version name the image.
+    char name[256];
+    std::snprintf(name, sizeof name, "shop-v%d-%lld-%d-%d-%d-%d-%d-%d-%d-%s-%llu.db", kGeneratorVersion,
+                  static_cast<long long>(shape.sales), shape.products, shape.categories, shape.customers, shape.days,
+                  shape.maxLinesPerSale, shape.customerSharePercent, shape.saleMovements ? 1 : 0,
+                  shape.firstDay.c_str(), static_cast<unsigned long long>(shape.seed));
+    cached = fs::path(cacheDir) / name;
+    std::ifstream in(cached, std::ios::binary);
+    if (in) {
+      std::vector<std::uint8_t> image((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      auto db = Database::create(image);
+      GeneratedShop shop = describeShop(*db);
+      return {std::move(db), std::move(shop)};
+    }
+  }
+  auto db = Database::create();
+  GeneratedShop shop = generateShop(*db, shape);
+  if (!cached.empty()) {
+    fs::create_directories(cached.parent_path());
+    const fs::path partial = cached.string() + ".partial";
+    const auto view = db->borrowImage();
+    std::ofstream(partial, std::ios::binary).write(reinterpret_cast<const char*>(view.data),
+                                                   static_cast<std::streamsize>(view.size));
+    fs::rename(partial, cached);
+  }
+  return {std::move(db), std::move(shop)};
 }
 
 }  // namespace qasirola::bench

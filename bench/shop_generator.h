@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,7 +13,8 @@ class Database;
 namespace qasirola::bench {
 
 // The size and habits of a generated shop. The defaults are a busy shop's year: 300,000 sales of
-// about three lines each over 365 days, which makes an image of roughly 580 MB.
+// about three lines each over 365 days, an image of about 1 GB (about 590 MB without the sales'
+// stock movements).
 struct ShopShape {
   std::int64_t sales = 300'000;
   int products = 2'000;
@@ -21,16 +23,22 @@ struct ShopShape {
   int days = 365;             // one cash session a day; the sales are spread evenly over the days
   int maxLinesPerSale = 5;    // 1..max lines, evenly, so about (1 + max) / 2 on average
   int customerSharePercent = 15;  // sales to a named customer; some of them on credit
+  // One stock movement per sale line, as posting writes them. They make up about 40 % of the image;
+  // without them a sale costs about what the performance notes' reference shop measured.
+  bool saleMovements = true;
   std::string firstDay = "2025-01-01";
   std::uint64_t seed = 20250101;
 };
 
-// Roughly what one sale of the default shape adds to the image, everything it brings along
-// (lines, payments, stock movements, journal entry, indexes) included.
-inline constexpr std::size_t kImageBytesPerSale = 1'950;
+// Measured image bytes of a generated shop: the catalogue, customers and staff, then what each sale
+// adds with everything it brings along (lines, payments, journal entry, sessions, indexes, and the
+// stock movements when the shape has them).
+inline constexpr std::size_t kImageBytesFixed = 3'070'000;
+inline constexpr std::size_t kImageBytesPerSale = 3'380;
+inline constexpr std::size_t kImageBytesPerSaleWithoutMovements = 1'970;
 
 // The default shape with as many sales as make an image of about `megabytes` MB.
-ShopShape shopOfSize(std::size_t megabytes);
+ShopShape shopOfSize(std::size_t megabytes, bool saleMovements = true);
 
 // What a benchmark needs to act in the generated shop.
 struct GeneratedShop {
@@ -50,5 +58,18 @@ struct GeneratedShop {
 // the sales with their lines, payments, stock movements and credit, and a valid journal (session
 // and sale entries, sale digests as verification recomputes them). Deterministic for a shape.
 GeneratedShop generateShop(store::Database& db, const ShopShape& shape = {});
+
+// Reads back from a generated database what generateShop returned, for a shop opened from an image.
+GeneratedShop describeShop(store::Database& db);
+
+struct ShopDatabase {
+  std::unique_ptr<store::Database> db;
+  GeneratedShop shop;
+};
+
+// A new database holding a generated shop. Generating a busy year takes about a minute, so when the
+// environment variable QASIROLA_BENCH_CACHE names a folder the image is kept there and later runs
+// with the same shape open it instead.
+ShopDatabase makeShop(const ShopShape& shape = {});
 
 }  // namespace qasirola::bench
