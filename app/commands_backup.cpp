@@ -38,6 +38,19 @@ void addBackupCommands(CommandRegistry& registry, Session& session) {
     return Json(session.engine().listBackups());
   });
 
+  // The new password protects the containers written from now on; older backups keep theirs.
+  registry.add("changeRecoveryPassword", [&session](const Json& args, Reply reply) {
+    const GuardedCall call(session, args, PERM);
+    access::requirePermission(call.context(), PERM);
+    session.engine().changeRecoveryPassword(argText(args, "newPassword"), [call, reply](std::exception_ptr error) {
+      if (error) return reply.reject(error);
+      reply.settle([&] {
+        call.journal(call.context());
+        return Json(nullptr);
+      });
+    });
+  });
+
   registry.add("readBackup", [&session](const Json& args, Reply reply) {
     const GuardedCall call(session, args, PERM);
     access::requirePermission(call.context(), PERM);

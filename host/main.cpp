@@ -56,6 +56,8 @@ sigset_t blockShutdownSignals() {
 
 int serve(const Options& options) {
   const sigset_t signals = blockShutdownSignals();
+  // A page that goes away mid-answer must not end the program.
+  signal(SIGPIPE, SIG_IGN);
   logLine("starting…");
   const auto dataFolder = qasirola::host::chooseDataFolder(logLine);
 
@@ -65,8 +67,8 @@ int serve(const Options& options) {
   std::cout << "browser mode: " << server.url() << std::endl;
 
   std::thread serving([&server] { server.run(); });
-  int signal = 0;
-  sigwait(&signals, &signal);
+  int received = 0;
+  sigwait(&signals, &received);
 
   server.stop();
   serving.join();

@@ -21,6 +21,7 @@ const std::vector<std::pair<std::string, Json>> SHOP_COMMANDS = {
     {"listBackups", Json::object()},
     {"readBackup", {{"name", "main.qlpos"}}},
     {"verifyJournal", Json::object()},
+    {"changeRecoveryPassword", {{"newPassword", "new-recovery-2"}}},
     {"approve", {{"perm", "refund"}, {"reason", "r"}, {"pin", OWNER_PIN}}},
 };
 
@@ -59,6 +60,7 @@ TEST_F(AppTest, CashierIsRefusedOwnerCommands) {
       {"listBackups", Json::object()},
       {"readBackup", {{"name", "main.qlpos"}}},
       {"verifyJournal", Json::object()},
+      {"changeRecoveryPassword", {{"newPassword", "new-recovery-2"}}},
       {"restoreShop", {{"backup", "UUxQT1Mx"}, {"recoveryPassword", RECOVERY}}},
   };
   for (const auto& [cmd, args] : ownerOnly) {
@@ -131,6 +133,16 @@ TEST_F(AppTest, RestoreWithWrongPasswordKeepsTheOpenShop) {
   EXPECT_TRUE(names[0].get<std::string>().starts_with("backup-before-restore-"));
   const auto kept = ok("readBackup", {{"name", names[0]}});
   EXPECT_FALSE(kept["data"].get<std::string>().empty());
+}
+
+TEST_F(AppTest, ChangedRecoveryPasswordOpensTheNextBackups) {
+  open();
+  signIn(OWNER_PIN);
+  EXPECT_EQ(call("changeRecoveryPassword", {{"newPassword", "short"}})["error"]["code"], "password");
+  EXPECT_EQ(ok("changeRecoveryPassword", {{"newPassword", "new-recovery-2"}}), nullptr);
+  const auto backup = ok("exportBackup")["data"];
+  EXPECT_EQ(call("restoreShop", {{"backup", backup}, {"recoveryPassword", RECOVERY}})["error"]["code"], "password");
+  EXPECT_EQ(ok("restoreShop", {{"backup", backup}, {"recoveryPassword", "new-recovery-2"}})["phase"], "locked");
 }
 
 TEST_F(AppTest, RestoreFromTheLockScreenIsRefused) {
