@@ -87,6 +87,220 @@ export interface DeviceSettings {
   drawerOnCash: boolean;
 }
 
+export interface CategoryRow {
+  id: string;
+  name: string;
+  /** "#rrggbb" or empty/null. */
+  color: string | null;
+  sort: number;
+  remote_id: number | null;
+  active: number;
+}
+
+export type ProductOrigin = 'local' | 'platform';
+
+/** A product's columns. Money in centimes, rates in basis points, flags 0/1. */
+export interface ProductRow {
+  id: string;
+  remote_id: number | null;
+  origin: ProductOrigin;
+  name: string;
+  sku: string | null;
+  barcode: string | null;
+  category_id: string | null;
+  price: number;
+  cost: number;
+  tax_rate: number;
+  track_stock: number;
+  unit: string;
+  image: string | null;
+  favorite: number;
+  low_stock: number;
+  active: number;
+  sellable: number;
+  created_at: string;
+  updated_at: string;
+}
+
+/** A row of `listProducts`: the product with its stock figures. */
+export interface ProductListRow extends ProductRow {
+  /** null when the product does not track stock. */
+  qty: number | null;
+  remote_reserved: number;
+  category_name: string | null;
+  category_color: string | null;
+  variant_count: number;
+}
+
+export type ProductSort = 'recent' | 'old' | 'name';
+
+export interface ProductFilter {
+  includeInactive?: boolean;
+  id?: string;
+  categoryId?: string;
+  favorites?: boolean;
+  /** Name or SKU contains it, or a product or variant barcode equals it. */
+  search?: string;
+  lowStock?: boolean;
+  /** Only products that track stock (the stock screen's lists). */
+  trackedOnly?: boolean;
+  /** `recent`, `old`; anything else: favourites first, then by name. */
+  sort?: ProductSort | string;
+  /** Default 2000, clamped to 1..5000. */
+  limit?: number;
+}
+
+export interface ProductInput {
+  /** Absent for a new product. */
+  id?: string;
+  name: string;
+  sku?: string | null;
+  barcode?: string | null;
+  categoryId?: string | null;
+  price: number;
+  /** Each of these left out keeps the stored value (or the default for a new product). */
+  cost?: number;
+  taxRate?: number;
+  trackStock?: boolean;
+  unit?: string;
+  /** An explicit null clears the picture. */
+  image?: string | null;
+  favorite?: boolean;
+  lowStock?: number;
+  sellable?: boolean;
+  /** New products only: recorded as an opening movement when not 0. */
+  openingQty?: number;
+}
+
+export type VariantKind = 'color' | 'size';
+
+export interface VariantRow {
+  id: string;
+  product_id: string;
+  kind: VariantKind;
+  remote_id: number | null;
+  name: string;
+  price_delta: number;
+  barcode: string | null;
+  track_stock: number;
+  active: number;
+}
+
+/** A row of `listVariants`: `qty` is null when the variant does not track stock. */
+export interface VariantListRow extends VariantRow {
+  qty: number | null;
+}
+
+export interface VariantInput {
+  id?: string;
+  productId: string;
+  kind: VariantKind;
+  name: string;
+  priceDelta?: number;
+  barcode?: string | null;
+  trackStock?: boolean;
+  openingQty?: number;
+}
+
+export interface CodeMatch {
+  product: ProductRow;
+  variant: VariantRow | null;
+}
+
+export type MovementKind = 'opening' | 'sale' | 'return' | 'purchase' | 'adjustment' | 'damage' | 'stocktake';
+export type SyncState = 'local' | 'pending' | 'synced';
+
+export interface MovementRow {
+  id: string;
+  item_key: string;
+  product_id: string;
+  variant_id: string | null;
+  delta: number;
+  kind: MovementKind | string;
+  ref_type: string | null;
+  ref_id: string | null;
+  unit_cost: number;
+  note: string | null;
+  user_id: string | null;
+  created_at: string;
+  sync_state: SyncState;
+  synced_at: string | null;
+}
+
+export interface MovementListRow extends MovementRow {
+  product_name: string | null;
+  variant_name: string | null;
+  user_name: string | null;
+}
+
+export interface StockCardItem {
+  item_key: string;
+  variant_id: string | null;
+  /** The variant's name, or "المنتج" for the product's own item. */
+  label: string;
+  qty: number;
+  remote_reserved: number;
+}
+
+export interface StockCardPurchase {
+  purchase_id: string;
+  number: number;
+  created_at: string;
+  supplier_name: string | null;
+  variant_name: string | null;
+  qty: number;
+  unit_cost: number;
+  total: number;
+}
+
+export interface StockCard {
+  product: Pick<ProductRow, 'id' | 'name' | 'origin' | 'price' | 'cost' | 'track_stock' | 'barcode'>;
+  items: StockCardItem[];
+  /** The product item's movements, newest first; `balance_after` is null for platform products. */
+  movements: (MovementRow & { balance_after: number | null })[];
+  purchases: StockCardPurchase[];
+  lastPurchaseCost: number | null;
+  totals: { purchasedQty: number; soldQty: number; returnedQty: number; adjustedQty: number };
+}
+
+export interface StockValue {
+  items: number;
+  units: number;
+  costValue: number;
+  retailValue: number;
+}
+
+export interface LowStockRow {
+  id: string;
+  name: string;
+  qty: number;
+  low_stock: number;
+}
+
+export interface StocktakeCount {
+  productId: string;
+  variantId?: string | null;
+  counted: number;
+}
+
+export type AttachmentRefType = 'cash_move' | 'expense' | 'product' | 'document';
+
+export interface AttachmentRow {
+  id: string;
+  ref_type: AttachmentRefType | string;
+  ref_id: string;
+  mime: 'image/jpeg' | 'image/png' | 'image/webp';
+  /** The image bytes as base64, without the "data:" prefix. */
+  data: string;
+  width: number | null;
+  height: number | null;
+  bytes: number;
+  note: string | null;
+  source: 'counter' | 'whatsapp' | string;
+  user_id: string | null;
+  created_at: string;
+}
+
 type NoArgs = Record<string, never>;
 
 /** `approval`: a ticket from `approve`, accepted by every guarded command. */
@@ -123,6 +337,61 @@ export interface CommandTable {
     args: { changes: Partial<DeviceSettings>; touch?: boolean };
     result: Partial<DeviceSettings>;
   };
+  listCategories: { args: NoArgs; result: CategoryRow[] };
+  saveCategory: { args: { id?: string; name: string; color?: string | null; sort?: number } & Guarded; result: string };
+  archiveCategory: { args: { categoryId: string } & Guarded; result: null };
+  saveProduct: { args: ProductInput & Guarded; result: string };
+  archiveProduct: { args: { productId: string } & Guarded; result: null };
+  toggleFavorite: { args: { productId: string }; result: null };
+  getProduct: { args: { productId: string }; result: ProductRow | null };
+  listProducts: { args: ProductFilter; result: ProductListRow[] };
+  listVariants: { args: { productId: string }; result: VariantListRow[] };
+  saveVariant: { args: VariantInput & Guarded; result: string };
+  archiveVariant: { args: { variantId: string } & Guarded; result: null };
+  codeCandidates: { args: { code: string }; result: string[] };
+  findByCode: { args: { code: string }; result: CodeMatch | null };
+  displayCode: { args: { code: string }; result: string };
+  /** A new in-store EAN-13 ("2" + the clock's last eleven digits + check digit). */
+  generateBarcode: { args: NoArgs; result: string };
+  /** Per-machine sort choice of a screen ("products", "stock" …); null when none is stored. */
+  loadSortChoice: { args: { screen: string }; result: string | null };
+  saveSortChoice: { args: { screen: string; sort: string }; result: null };
+  stockQty: { args: { productId: string; variantId?: string | null }; result: number };
+  adjustStock: {
+    args: {
+      productId: string;
+      variantId?: string | null;
+      delta: number;
+      reason: 'adjustment' | 'damage';
+      note?: string | null;
+    } & Guarded;
+    result: null;
+  };
+  commitStocktake: { args: { counts: StocktakeCount[]; note?: string | null } & Guarded; result: { changed: number } };
+  /** `limit` defaults to 300, clamped to 1..2000; newest first. */
+  listMovements: { args: { productId?: string; kind?: MovementKind; limit?: number }; result: MovementListRow[] };
+  /** `limit` defaults to 500, clamped to 1..5000; null when the product does not exist. */
+  stockCard: { args: { productId: string; limit?: number }; result: StockCard | null };
+  lastPurchaseCost: { args: { productId: string }; result: number | null };
+  stockValue: { args: NoArgs; result: StockValue };
+  lowStockList: { args: NoArgs; result: LowStockRow[] };
+  /** Approval tickets for it are asked for `cash_moves` (cash_move), `expenses` (expense) or `documents`. */
+  addAttachment: {
+    args: {
+      refType: AttachmentRefType;
+      refId: string;
+      dataUrl: string;
+      width?: number | null;
+      height?: number | null;
+      note?: string | null;
+      source?: 'counter' | 'whatsapp';
+    } & Guarded;
+    result: string;
+  };
+  /** Oldest first. */
+  listAttachments: { args: { refType: string; refId: string }; result: AttachmentRow[] };
+  /** "data:{mime};base64,{data}", or null when there is no such attachment. */
+  attachmentDataUrl: { args: { attachmentId: string }; result: string | null };
 }
 
 export type CommandName = keyof CommandTable;
