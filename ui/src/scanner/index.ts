@@ -1,0 +1,4 @@
+export { installScanner, scanTimes, type ScannerInstallation } from './installScanner';
+export { DEFAULT_SCAN_OPTIONS, ScanDetector, type ScanDecision, type ScanKeyEvent, type ScanOptions } from './ScanDetector';
+export { AZERTY_DIGITS, asciiDigits, resolveScanCode } from './resolveScanCode';
+export { physicalChar } from './physicalKeys';
