@@ -6,12 +6,18 @@ import { TopBar } from '../components/TopBar';
 import { appState, applySnapshot } from '../state/app';
 import { canOpenScreen, screenTitle } from '../state/screens';
 import { PlaceholderScreen } from './PlaceholderScreen';
+import { ProductsScreen } from './products/ProductsScreen';
 import { SettingsScreen } from './SettingsScreen';
+import { StockScreen } from './stock/StockScreen';
 
 function CurrentScreen({ screen }: { screen: string }) {
   switch (screen) {
     case 'settings':
       return <SettingsScreen />;
+    case 'products':
+      return <ProductsScreen />;
+    case 'stock':
+      return <StockScreen />;
     default:
       return <PlaceholderScreen title={screenTitle(screen)} />;
   }

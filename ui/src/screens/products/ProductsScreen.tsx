@@ -1,0 +1,88 @@
+import { useState } from 'preact/hooks';
+import { call } from '../../bridge';
+import { Icon } from '../../components/Icon';
+import { SortSelect } from '../../components/SortSelect';
+import { useLoad } from '../../components/useLoad';
+import { useSortChoice } from '../../components/useSortChoice';
+import { actorCan } from '../../state/app';
+import { CategoriesDialog } from './CategoriesDialog';
+import { ProductDialog } from './ProductDialog';
+import { ProductsTable } from './ProductsTable';
+import { searchProducts } from './searchProducts';
+import '../../components/lists.css';
+import './products.css';
+
+export const PRODUCTS_LIMIT = 2000;
+
+/** `undefined`: no dialog; null: a new product; text: that product. */
+type OpenProduct = string | null | undefined;
+
+export function ProductsScreen() {
+  const [search, setSearch] = useState('');
+  const [categoryId, setCategoryId] = useState('');
+  const [sort, setSort] = useSortChoice('products');
+  const [open, setOpen] = useState<OpenProduct>(undefined);
+  const [showCategories, setShowCategories] = useState(false);
+
+  const [categories] = useLoad(() => call('listCategories', {}), [], []);
+  const [rows] = useLoad(
+    () => searchProducts({ search, categoryId: categoryId || undefined, sort, limit: PRODUCTS_LIMIT }),
+    [search, categoryId, sort],
+    [],
+  );
+  const withCosts = actorCan('view_costs');
+
+  return (
+    <div class="page page-wide">
+      <header class="page-head">
+        <h1 class="page-title">
+          المنتجات <span class="count-pill">{rows.length}</span>
+        </h1>
+        <button type="button" class="btn btn-ghost" onClick={() => setShowCategories(true)}>
+          <Icon name="grid" />
+          الفئات
+        </button>
+        <button type="button" class="btn btn-primary" onClick={() => setOpen(null)}>
+          <Icon name="plus" />
+          منتج جديد
+        </button>
+      </header>
+      <div class="toolbar">
+        <label class="search-box">
+          <Icon name="search" />
+          <input
+            type="text"
+            placeholder="بحث بالاسم، الباركود…"
+            value={search}
+            onInput={(e) => setSearch((e.currentTarget as HTMLInputElement).value)}
+          />
+        </label>
+        <SortSelect value={sort} onChange={setSort} />
+        <select
+          class="toolbar-select"
+          aria-label="الفئة"
+          value={categoryId}
+          onChange={(e) => setCategoryId((e.currentTarget as HTMLSelectElement).value)}
+        >
+          <option value="">كل الفئات</option>
+          {categories.map((c) => (
+            <option key={c.id} value={c.id}>
+              {c.name}
+            </option>
+          ))}
+        </select>
+      </div>
+      <ProductsTable rows={rows} withCosts={withCosts} onOpen={setOpen} />
+      {open !== undefined && (
+        <ProductDialog
+          productId={open}
+          defaultCategoryId={categoryId}
+          categories={categories}
+          onCreated={setOpen}
+          onClose={() => setOpen(undefined)}
+        />
+      )}
+      {showCategories && <CategoriesDialog categories={categories} onClose={() => setShowCategories(false)} />}
+    </div>
+  );
+}
