@@ -2,8 +2,9 @@
 // same run:
 //   save  = one AES-256-GCM pass over the image + writing, fsyncing and renaming the file;
 //   start = reading the file + one AES-256-GCM pass.
-// The shops (about 100 MB and a busy shop's year, about 580 MB) are generated once and kept under
-// QASIROLA_BENCH_DIR (default: the temporary folder) for later runs.
+// The shops (about 100 MB, a busy shop's year of about 580 MB, and the same year with the stock
+// movements of its sale lines, about 1 GB) are generated once and kept under QASIROLA_BENCH_DIR
+// (default: the temporary folder) for later runs.
 
 #include <benchmark/benchmark.h>
 
@@ -163,7 +164,19 @@ fs::path benchRoot() {
   return fs::temp_directory_path() / "qasirola-engine-bench";
 }
 
-// A data folder holding a shop of about `megabytes` MB (580: the default busy shop's year), with
+// 580: a busy shop's year (300,000 sales) with the size of the reference shop measured before;
+// 1000: the same year with a stock movement per sale line, as posting writes them.
+ShopShape shapeOf(int megabytes) {
+  if (megabytes == 1000) return ShopShape{};
+  if (megabytes == 580) {
+    ShopShape year;
+    year.saleMovements = false;
+    return year;
+  }
+  return shopOfSize(static_cast<std::size_t>(megabytes));
+}
+
+// A data folder holding a shop of about `megabytes` MB (see shapeOf), with
 // today's backup already made so that the measured starts are the ordinary ones of a day.
 const BenchShop& benchShop(int megabytes) {
   static std::map<int, BenchShop> shops;
@@ -174,8 +187,7 @@ const BenchShop& benchShop(int megabytes) {
   if (!Engine::exists(*store)) {
     const auto start = Clock::now();
     auto db = Database::create();
-    const auto shape = megabytes >= 580 ? ShopShape{} : shopOfSize(static_cast<std::size_t>(megabytes));
-    generateShop(*db, shape);
+    generateShop(*db, shapeOf(megabytes));
     const auto key = DeviceKey::generate();
     store->save(key);
     auto vault = Vault::create(key, "bench recovery password");
@@ -211,21 +223,22 @@ void flushAndWait(Executors& ex, Engine& engine) {
 
 void BM_EngineFlush(benchmark::State& state) {
   const auto& shop = benchShop(static_cast<int>(state.range(0)));
-  Executors ex;
-  auto engine = Engine::boot(std::make_shared<VaultStore>(shop.folder), ex.get());
   const double image = static_cast<double>(shop.imageBytes);
-
-  // The first save of a run also fills the buffer kept for the following ones.
-  setSettings(engine->db(), {{"bench_counter", "0"}});
-  const double rssBeforeFirst = rssBytes();
+  Executors ex;
+  const double rssWithoutShop = rssBytes();
+  auto engine = Engine::boot(std::make_shared<VaultStore>(shop.folder), ex.get());
+  // From here on the high-water mark counts the open database and what saving needs besides it
+  // (the start's mapping of the file is gone again).
   resetPeak();
+
+  // The first save after the start, as when the first sale of the day is posted: the buffer kept
+  // for the encrypted file is being filled on the worker meanwhile.
+  setSettings(engine->db(), {{"bench_counter", "0"}});
   auto start = Clock::now();
   flushAndWait(ex, *engine);
   const double firstMs = msSince(start);
-  const double firstExtra = peakBytes() - rssBeforeFirst;
+  const double firstBlockedMs = ms(engine->lastSaveTimings().sealing);
 
-  const double rssBefore = rssBytes();
-  resetPeak();
   double sealingMs = 0;
   double writingMs = 0;
   double totalMs = 0;
@@ -240,7 +253,7 @@ void BM_EngineFlush(benchmark::State& state) {
     sealingMs += ms(engine->lastSaveTimings().sealing);
     writingMs += ms(engine->lastSaveTimings().writing);
   }
-  const double steadyExtra = peakBytes() - rssBefore;
+  const double savingExtra = peakBytes() - rssWithoutShop - image;
 
   const auto bounds = measureBounds(shop.folder / "files", shop.imageBytes, shop.folder / "files" / "main.qlpos");
   const double n = static_cast<double>(state.iterations());
@@ -253,10 +266,10 @@ void BM_EngineFlush(benchmark::State& state) {
   state.counters["aes_pass_ms"] = bounds.aesPassMs;
   state.counters["blocked_vs_pass"] = sealingMs / n / bounds.aesPassMs;
   state.counters["first_save_ms"] = firstMs;
-  state.counters["first_extra_vs_image"] = firstExtra / image;
-  state.counters["later_extra_vs_image"] = steadyExtra / image;
+  state.counters["first_blocked_ms"] = firstBlockedMs;
+  state.counters["save_extra_vs_image"] = savingExtra / image;
 }
-BENCHMARK(BM_EngineFlush)->Arg(100)->Arg(580)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EngineFlush)->Arg(100)->Arg(580)->Arg(1000)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_EngineBoot(benchmark::State& state) {
   const auto& shop = benchShop(static_cast<int>(state.range(0)));
@@ -282,7 +295,7 @@ void BM_EngineBoot(benchmark::State& state) {
   state.counters["boot_vs_bound"] = totalMs / static_cast<double>(state.iterations()) / bounds.startMs;
   state.counters["peak_extra_vs_image"] = extra / image;
 }
-BENCHMARK(BM_EngineBoot)->Arg(100)->Arg(580)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EngineBoot)->Arg(100)->Arg(580)->Arg(1000)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace qasirola::bench

@@ -140,6 +140,7 @@ std::shared_ptr<Engine> Engine::boot(std::shared_ptr<VaultStore> store, EngineEx
   auto db = Database::adopt(image.data, image.size, image.capacity);
   auto engine = make(std::move(store), std::move(executors), std::move(opened->vault), std::move(db));
   engine->dailyBackup();
+  engine->prepareSealBuffer();
   return engine;
 }
 
@@ -187,6 +188,26 @@ std::uint64_t Engine::sealCurrent(std::vector<std::uint8_t>& out) {
   return image.version;
 }
 
+void Engine::prepareSealBuffer() {
+  if (sealed_.capacity() > 0) return;
+  // Filling fresh memory for the first time costs several times the encryption itself; done here
+  // on the worker, the first save does not hold the shop executor for it. Saves wait behind it.
+  bufferBusy_ = true;
+  const auto imageSize = db_->borrowImage().size;
+  asio::post(executors_.worker, [self = shared_from_this(), shop = shopWork(), imageSize] {
+    try {
+      reserveContainer(self->sealed_, imageSize, imageSize / 8);
+      self->sealed_.resize(imageSize);
+    } catch (const std::bad_alloc&) {
+      // The first save allocates it instead.
+    }
+    asio::post(shop, [self] {
+      self->bufferBusy_ = false;
+      self->startNextSave();
+    });
+  });
+}
+
 void Engine::saveNow() {
   const auto version = sealCurrent(sealed_);
   store_->write(kMainRecord, sealed_);
@@ -219,7 +240,7 @@ void Engine::flush(bool force, Done done) {
 }
 
 void Engine::startNextSave() {
-  while (!saveRunning_ && !queue_.empty()) {
+  while (!saveRunning_ && !bufferBusy_ && !queue_.empty()) {
     auto job = std::move(queue_.front());
     queue_.pop_front();
     if (closed_ || !(job.force || db_->isDirty())) {
@@ -305,7 +326,7 @@ void Engine::dailyBackup() {
   if (store_->contains(name)) return;
   // The kept buffer may be in use by a running save's write; seal elsewhere then.
   std::vector<std::uint8_t> ownBuffer;
-  auto& out = saveRunning_ ? ownBuffer : sealed_;
+  auto& out = saveRunning_ || bufferBusy_ ? ownBuffer : sealed_;
   sealCurrent(out);
   store_->write(name, out);
 

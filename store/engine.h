@@ -131,6 +131,8 @@ class Engine : public std::enable_shared_from_this<Engine> {
   std::uint64_t sealCurrent(std::vector<std::uint8_t>& out);
   // The save of the static constructors, on their own thread before anything else runs.
   void saveNow();
+  // Fills the kept buffer on the worker ahead of the first save.
+  void prepareSealBuffer();
   void startNextSave();
   void finishSave(std::uint64_t version, std::exception_ptr error, Done done);
   void recordResult(std::uint64_t version, std::exception_ptr error);
@@ -147,6 +149,7 @@ class Engine : public std::enable_shared_from_this<Engine> {
   std::uint64_t timerGeneration_ = 0;
   std::deque<QueuedSave> queue_;
   bool saveRunning_ = false;
+  bool bufferBusy_ = false;
   bool closed_ = false;
   // The container of the running save; kept between saves so a large image is not written into
   // fresh memory every time.
