@@ -3,9 +3,9 @@ import { call } from '../../bridge';
 import type { CategoryRow } from '../../bridge/commands';
 import { Icon } from '../../components/Icon';
 import { Modal } from '../../components/Modal';
+import { swatchColor } from '../../components/swatchColor';
 import { runActionAsync } from '../../state/actions';
 
-export const NO_COLOR = '#94a3b8';
 const NEW_COLOR = '#2563eb';
 
 export function CategoriesDialog({ categories, onClose }: { categories: CategoryRow[]; onClose: () => void }) {
@@ -25,7 +25,7 @@ export function CategoriesDialog({ categories, onClose }: { categories: Category
       <ul class="plain-list">
         {categories.map((c) => (
           <li key={c.id} class="plain-row">
-            <span class="swatch" style={{ background: c.color || NO_COLOR }} />
+            <span class="swatch" style={{ background: swatchColor(c.color) }} />
             <span class="plain-row-main">{c.name}</span>
             <button
               type="button"

@@ -1,6 +1,7 @@
 import type { ProductListRow } from '../../bridge/commands';
 import { ProductBadges } from '../../components/ProductBadges';
 import { QtyBadge } from '../../components/QtyBadge';
+import { swatchColor } from '../../components/swatchColor';
 import { formatMoney } from '../../format';
 import { marginText } from './productForm';
 
@@ -45,7 +46,7 @@ export function ProductsTable({ rows, withCosts, onOpen }: ProductsTableProps) {
               <td>
                 {p.category_name ? (
                   <span class="category-cell">
-                    <span class="swatch" style={{ background: p.category_color || '#94a3b8' }} />
+                    <span class="swatch" style={{ background: swatchColor(p.category_color) }} />
                     {p.category_name}
                   </span>
                 ) : (
