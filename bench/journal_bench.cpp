@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
@@ -45,21 +46,41 @@ ShopDatabase& busyShop() {
   return busy;
 }
 
-// Per-operation latency percentiles next to Google Benchmark's mean.
+std::chrono::nanoseconds threadCpuTime() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return std::chrono::seconds(ts.tv_sec) + std::chrono::nanoseconds(ts.tv_nsec);
+}
+
+// Per-operation percentiles next to Google Benchmark's mean: wall time, and the thread's CPU time,
+// which other programs on a shared machine do not inflate.
 class Latencies {
  public:
-  void add(std::chrono::steady_clock::duration d) { samples_.push_back(std::chrono::duration<double, std::micro>(d).count()); }
+  void start() {
+    wallStart_ = std::chrono::steady_clock::now();
+    cpuStart_ = threadCpuTime();
+  }
+  void stop() {
+    wall_.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - wallStart_).count());
+    cpu_.push_back(std::chrono::duration<double, std::micro>(threadCpuTime() - cpuStart_).count());
+  }
   void report(benchmark::State& state) {
-    if (samples_.empty()) return;
-    std::sort(samples_.begin(), samples_.end());
-    auto at = [&](double q) { return samples_[static_cast<std::size_t>(q * static_cast<double>(samples_.size() - 1))]; };
-    state.counters["p50_us"] = at(0.50);
-    state.counters["p99_us"] = at(0.99);
-    state.counters["max_us"] = samples_.back();
+    put(state, wall_, "");
+    put(state, cpu_, "cpu_");
   }
 
  private:
-  std::vector<double> samples_;
+  static void put(benchmark::State& state, std::vector<double>& samples, const std::string& prefix) {
+    if (samples.empty()) return;
+    std::sort(samples.begin(), samples.end());
+    auto at = [&](double q) { return samples[static_cast<std::size_t>(q * static_cast<double>(samples.size() - 1))]; };
+    state.counters[prefix + "p50_us"] = at(0.50);
+    state.counters[prefix + "p99_us"] = at(0.99);
+  }
+
+  std::chrono::steady_clock::time_point wallStart_;
+  std::chrono::nanoseconds cpuStart_{};
+  std::vector<double> wall_, cpu_;
 };
 
 void BM_Sha256(benchmark::State& state) {
@@ -98,6 +119,25 @@ void BM_CanonicalJsonOfFiveLineSale(benchmark::State& state) {
 }
 BENCHMARK(BM_CanonicalJsonOfFiveLineSale);
 
+// What verification and posting pay per sale for its digest: read the sale back, write it as
+// canonical JSON and hash it.
+void BM_SaleDigestOfStoredSale(benchmark::State& state) {
+  ShopDatabase& busy = busyShop();
+  Database& db = *busy.db;
+  std::vector<std::string> ids;
+  for (const auto& row : db.all("SELECT id FROM sales WHERE rowid % 97 = 0 LIMIT 2000")) ids.push_back(row["id"]);
+  if (ids.empty()) {
+    state.SkipWithError("the shop has no sales");
+    return;
+  }
+  std::size_t next = 0;
+  for (auto _ : state) {
+    const auto record = store::saleDigestRecord(db, ids[next++ % ids.size()]);
+    benchmark::DoNotOptimize(store::sha256Hex(store::canonicalJson(*record)));
+  }
+}
+BENCHMARK(BM_SaleDigestOfStoredSale)->Unit(benchmark::kMicrosecond);
+
 // One entry in its own transaction, as a cash move or an expense appends it.
 void BM_AppendJournal(benchmark::State& state) {
   ShopDatabase& busy = busyShop();
@@ -106,9 +146,9 @@ void BM_AppendJournal(benchmark::State& state) {
   const json payload = {{"kind", "out"}, {"amount", 15000}, {"reason", "إيداع في البنك"}, {"category", "إيداع بنكي"}};
   Latencies latencies;
   for (auto _ : state) {
-    const auto start = std::chrono::steady_clock::now();
+    latencies.start();
     db.tx([&] { store::appendJournal(ctx, "cash_move", store::newId(), payload); });
-    latencies.add(std::chrono::steady_clock::now() - start);
+    latencies.stop();
   }
   latencies.report(state);
 }
@@ -124,7 +164,7 @@ void BM_SaleTransactionFiveLines(benchmark::State& state) {
   std::size_t nextProduct = 0;
   Latencies latencies;
   for (auto _ : state) {
-    const auto start = std::chrono::steady_clock::now();
+    latencies.start();
     db.tx([&] {
       const std::string saleId = store::newId();
       const std::string at = store::ctxNow(ctx);
@@ -164,7 +204,7 @@ void BM_SaleTransactionFiveLines(benchmark::State& state) {
              json::array({store::newId(), saleId, paid}));
       store::appendJournal(ctx, "sale", saleId, *store::saleDigestRecord(db, saleId));
     });
-    latencies.add(std::chrono::steady_clock::now() - start);
+    latencies.stop();
   }
   latencies.report(state);
 }

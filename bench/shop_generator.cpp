@@ -247,7 +247,7 @@ ShopShape shopOfSize(std::size_t megabytes, bool saleMovements) {
   ShopShape shape;
   shape.saleMovements = saleMovements;
   const std::size_t bytes = megabytes * 1'000'000;
-  const std::size_t perSale = saleMovements ? kImageBytesPerSale : kImageBytesPerSaleWithoutMovements;
+  const std::size_t perSale = saleMovements ? kImageBytesPerSaleWithMovements : kImageBytesPerSale;
   shape.sales = bytes > kImageBytesFixed ? static_cast<std::int64_t>((bytes - kImageBytesFixed) / perSale) : 0;
   return shape;
 }

@@ -12,9 +12,9 @@ class Database;
 
 namespace qasirola::bench {
 
-// The size and habits of a generated shop. The defaults are a busy shop's year: 300,000 sales of
-// about three lines each over 365 days, an image of about 1 GB (about 590 MB without the sales'
-// stock movements).
+// The size and habits of a generated shop. The defaults are a busy shop's year as the performance
+// figures were taken on: 300,000 sales of about three lines each over 365 days, an image of about
+// 590 MB.
 struct ShopShape {
   std::int64_t sales = 300'000;
   int products = 2'000;
@@ -23,9 +23,10 @@ struct ShopShape {
   int days = 365;             // one cash session a day; the sales are spread evenly over the days
   int maxLinesPerSale = 5;    // 1..max lines, evenly, so about (1 + max) / 2 on average
   int customerSharePercent = 15;  // sales to a named customer; some of them on credit
-  // One stock movement per sale line, as posting writes them. They make up about 40 % of the image;
-  // without them a sale costs about what the performance notes' reference shop measured.
-  bool saleMovements = true;
+  // One stock movement per sale line, as posting writes them. Off by default to match the reference
+  // shop of the performance figures; on, they make up about 40 % of the image (a year of 300,000
+  // sales is then about 1 GB, near the 2 GiB an in-memory database can reach).
+  bool saleMovements = false;
   std::string firstDay = "2025-01-01";
   std::uint64_t seed = 20250101;
 };
@@ -34,11 +35,11 @@ struct ShopShape {
 // adds with everything it brings along (lines, payments, journal entry, sessions, indexes, and the
 // stock movements when the shape has them).
 inline constexpr std::size_t kImageBytesFixed = 3'070'000;
-inline constexpr std::size_t kImageBytesPerSale = 3'380;
-inline constexpr std::size_t kImageBytesPerSaleWithoutMovements = 1'970;
+inline constexpr std::size_t kImageBytesPerSale = 1'970;
+inline constexpr std::size_t kImageBytesPerSaleWithMovements = 3'380;
 
 // The default shape with as many sales as make an image of about `megabytes` MB.
-ShopShape shopOfSize(std::size_t megabytes, bool saleMovements = true);
+ShopShape shopOfSize(std::size_t megabytes, bool saleMovements = false);
 
 // What a benchmark needs to act in the generated shop.
 struct GeneratedShop {
@@ -55,8 +56,9 @@ struct GeneratedShop {
 
 // Writes a whole shop into an empty, migrated database: users, categories, products with their
 // stock items and opening movements, customers, one session a day (all closed but the last),
-// the sales with their lines, payments, stock movements and credit, and a valid journal (session
-// and sale entries, sale digests as verification recomputes them). Deterministic for a shape.
+// the sales with their lines, payments, credit and (when the shape asks) stock movements, and a
+// valid journal (session, sale and expense entries, sale digests as verification recomputes them).
+// Deterministic for a shape.
 GeneratedShop generateShop(store::Database& db, const ShopShape& shape = {});
 
 // Reads back from a generated database what generateShop returned, for a shop opened from an image.

@@ -11,9 +11,12 @@
 namespace qasirola::store {
 namespace {
 
-// An in-memory database refuses to grow past 1 GiB by default; a busy shop passes that after
-// about half a million sales.
-constexpr sqlite3_int64 kImageSizeLimit = sqlite3_int64{16} << 30;
+// An in-memory database refuses to grow past 1 GiB by default; a busy shop passes that within its
+// first year. It cannot pass 2 GiB either: it grows by asking SQLite for twice the size it needs,
+// capped at this limit, and SQLite refuses any single allocation of 2 GiB or more. With a larger
+// limit a growth step taken past 1 GiB asks for more than 2 GiB and fails as "out of memory"; with
+// this one the step is capped and the image can use all the room SQLite allows.
+constexpr sqlite3_int64 kImageSizeLimit = 0x7FFF0000;  // 2 GiB less 64 KiB
 
 [[noreturn]] void fail(sqlite3* db, int rc) {
   const char* message = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
