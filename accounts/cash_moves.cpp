@@ -1,0 +1,40 @@
+#include "accounts/cash_moves.h"
+
+#include "access/permissions.h"
+#include "accounts/cash_categories.h"
+#include "accounts/sessions.h"
+#include "accounts/values.h"
+#include "catalog/decimal.h"
+#include "store/clock.h"
+#include "store/database.h"
+#include "store/journal.h"
+#include "store/pos_error.h"
+
+namespace qasirola::accounts {
+
+std::string recordCashMove(const store::DomainContext& ctx, const CashMoveInput& input) {
+  access::requirePermission(ctx, "cash_moves");
+  return ctx.db.tx([&] {
+    const auto sessionId = openSessionId(ctx.db);
+    if (!sessionId) throw store::PosError("افتح الصندوق أولاً.");
+    const auto amount = wholeCentimes(input.amount);
+    if (!amount || *amount <= 0) throw store::PosError("المبلغ غير صالح.");
+    const std::string reason(catalog::trimWhitespace(input.reason));
+    if (reason.empty()) throw store::PosError("اكتب سبب الحركة.");
+    const auto category = cashMoveCategory(input.kind, input.category.value_or(""));
+
+    const auto id = store::newId();
+    ctx.db.run(R"(INSERT INTO cash_moves (id, session_id, kind, amount, reason, user_id, created_at, category, source,
+                  reversal_of) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?))",
+               store::Params::array({id, *sessionId, input.kind, *amount, reason, ctx.actor.id, store::ctxNow(ctx),
+                                     category, input.source.value_or("counter"), textOrNull(input.reversalOf)}));
+
+    nlohmann::json payload = {{"kind", input.kind}, {"amount", *amount}, {"reason", input.reason}, {"category", category}};
+    if (input.source) payload["source"] = *input.source;
+    if (input.reversalOf) payload["reversalOf"] = *input.reversalOf;
+    store::appendJournal(ctx, "cash_move", id, payload);
+    return id;
+  });
+}
+
+}  // namespace qasirola::accounts
