@@ -73,7 +73,7 @@ EVP_CIPHER* aesGcm() {
 }
 
 // One AES-256-GCM pass from `in` to `out` (both already in memory), as the vault does it.
-void aesPass(const std::vector<std::uint8_t>& in, std::vector<std::uint8_t>& out, bool decrypt) {
+void aesPass(const std::vector<std::uint8_t>& in, std::size_t size, std::vector<std::uint8_t>& out, bool decrypt) {
   static const unsigned char key[32] = {1};
   static const unsigned char iv[12] = {2};
   EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
@@ -81,8 +81,8 @@ void aesPass(const std::vector<std::uint8_t>& in, std::vector<std::uint8_t>& out
                          : EVP_EncryptInit_ex2(ctx, aesGcm(), key, iv, nullptr);
   if (ok != 1) throw std::runtime_error("AES init");
   std::size_t done = 0;
-  while (done < in.size()) {
-    const int chunk = static_cast<int>(std::min<std::size_t>(in.size() - done, 1 << 30));
+  while (done < size) {
+    const int chunk = static_cast<int>(std::min<std::size_t>(size - done, 1 << 30));
     int written = 0;
     const int rc = decrypt ? EVP_DecryptUpdate(ctx, out.data() + done, &written, in.data() + done, chunk)
                            : EVP_EncryptUpdate(ctx, out.data() + done, &written, in.data() + done, chunk);
@@ -93,12 +93,12 @@ void aesPass(const std::vector<std::uint8_t>& in, std::vector<std::uint8_t>& out
 }
 
 // Write + fsync + rename + fsync of the folder, the way the store writes a record.
-void writeLikeTheStore(const fs::path& folder, const std::vector<std::uint8_t>& bytes) {
+void writeLikeTheStore(const fs::path& folder, const std::vector<std::uint8_t>& bytes, std::size_t size) {
   const auto temp = folder / ".bound.tmp";
   const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
   std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+  while (done < size) {
+    const ssize_t n = ::write(fd, bytes.data() + done, size - done);
     if (n <= 0) throw std::runtime_error("write");
     done += static_cast<std::size_t>(n);
   }
@@ -121,35 +121,48 @@ void readInto(const fs::path& path, std::vector<std::uint8_t>& out) {
   ::close(fd);
 }
 
-struct Bounds {
-  double aesPassMs = 0;
-  double saveMs = 0;
-  double startMs = 0;
+// The machine's best for the same sizes, with every buffer already touched so that nothing but the
+// work itself is counted. Rounds run between the measured ones, so both see the same load on a
+// shared machine.
+class BoundProbe {
+ public:
+  BoundProbe(fs::path folder, std::size_t imageSize, fs::path vaultFile)
+      : folder_(std::move(folder)),
+        vaultFile_(std::move(vaultFile)),
+        imageSize_(imageSize),
+        a_(fs::file_size(vaultFile_), 0x5a),
+        b_(a_.size(), 0) {}
+  ~BoundProbe() { fs::remove(folder_ / "bound.bin"); }
+
+  // One AES-GCM pass over the image, then written like the store writes a record.
+  void saveRound() {
+    const auto start = Clock::now();
+    aesPass(a_, imageSize_, b_, false);
+    aesPassMs.push_back(msSince(start));
+    writeLikeTheStore(folder_, b_, imageSize_);
+    saveMs.push_back(msSince(start));
+  }
+  // The vault file read, then one AES-GCM pass over it.
+  void startRound() {
+    const auto start = Clock::now();
+    readInto(vaultFile_, a_);
+    aesPass(a_, a_.size(), b_, true);
+    startMs.push_back(msSince(start));
+  }
+
+  std::vector<double> aesPassMs, saveMs, startMs;
+
+ private:
+  fs::path folder_;
+  fs::path vaultFile_;
+  std::size_t imageSize_;
+  std::vector<std::uint8_t> a_, b_;
 };
 
-// The best of a few rounds, with every buffer already touched, so nothing but the work itself is
-// counted.
-Bounds measureBounds(const fs::path& folder, std::size_t imageSize, const fs::path& vaultFile) {
-  std::vector<std::uint8_t> image(imageSize, 0x5a);
-  std::vector<std::uint8_t> sealed(imageSize, 0);
-  std::vector<std::uint8_t> file(fs::file_size(vaultFile), 0);
-  std::vector<std::uint8_t> opened(file.size(), 0);
-  Bounds best{1e18, 1e18, 1e18};
-  for (int round = 0; round < 3; ++round) {
-    auto start = Clock::now();
-    aesPass(image, sealed, false);
-    const double pass = msSince(start);
-    writeLikeTheStore(folder, sealed);
-    best.aesPassMs = std::min(best.aesPassMs, pass);
-    best.saveMs = std::min(best.saveMs, msSince(start));
-
-    start = Clock::now();
-    readInto(vaultFile, file);
-    aesPass(file, opened, true);
-    best.startMs = std::min(best.startMs, msSince(start));
-  }
-  fs::remove(folder / "bound.bin");
-  return best;
+double median(std::vector<double> values) {
+  if (values.empty()) return 0;
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
 }
 
 // ---- the generated shops ------------------------------------------------------------------------
@@ -224,6 +237,7 @@ void flushAndWait(Executors& ex, Engine& engine) {
 void BM_EngineFlush(benchmark::State& state) {
   const auto& shop = benchShop(static_cast<int>(state.range(0)));
   const double image = static_cast<double>(shop.imageBytes);
+  BoundProbe bound(shop.folder / "files", shop.imageBytes, shop.folder / "files" / "main.qlpos");
   Executors ex;
   const double rssWithoutShop = rssBytes();
   auto engine = Engine::boot(std::make_shared<VaultStore>(shop.folder), ex.get());
@@ -239,63 +253,68 @@ void BM_EngineFlush(benchmark::State& state) {
   const double firstMs = msSince(start);
   const double firstBlockedMs = ms(engine->lastSaveTimings().sealing);
 
-  double sealingMs = 0;
-  double writingMs = 0;
-  double totalMs = 0;
+  std::vector<double> saveMs, blockedMs, writingMs;
   std::int64_t counter = 0;
   for (auto _ : state) {
     setSettings(engine->db(), {{"bench_counter", std::to_string(++counter)}});
     start = Clock::now();
     flushAndWait(ex, *engine);
-    const double took = msSince(start);
-    totalMs += took;
-    state.SetIterationTime(took / 1000);
-    sealingMs += ms(engine->lastSaveTimings().sealing);
-    writingMs += ms(engine->lastSaveTimings().writing);
+    saveMs.push_back(msSince(start));
+    state.SetIterationTime(saveMs.back() / 1000);
+    blockedMs.push_back(ms(engine->lastSaveTimings().sealing));
+    writingMs.push_back(ms(engine->lastSaveTimings().writing));
+    state.PauseTiming();
+    bound.saveRound();
+    state.ResumeTiming();
   }
   const double savingExtra = peakBytes() - rssWithoutShop - image;
 
-  const auto bounds = measureBounds(shop.folder / "files", shop.imageBytes, shop.folder / "files" / "main.qlpos");
-  const double n = static_cast<double>(state.iterations());
-  const double meanMs = totalMs / n;
+  // Medians: a shared machine now and then stalls a single round.
   state.counters["image_MB"] = image / kMB;
-  state.counters["bound_ms"] = bounds.saveMs;
-  state.counters["save_vs_bound"] = meanMs / bounds.saveMs;
-  state.counters["blocked_ms"] = sealingMs / n;
-  state.counters["writing_ms"] = writingMs / n;
-  state.counters["aes_pass_ms"] = bounds.aesPassMs;
-  state.counters["blocked_vs_pass"] = sealingMs / n / bounds.aesPassMs;
+  state.counters["save_ms"] = median(saveMs);
+  state.counters["bound_ms"] = median(bound.saveMs);
+  state.counters["save_vs_bound"] = median(saveMs) / median(bound.saveMs);
+  state.counters["blocked_ms"] = median(blockedMs);
+  state.counters["writing_ms"] = median(writingMs);
+  state.counters["aes_pass_ms"] = median(bound.aesPassMs);
+  state.counters["blocked_vs_pass"] = median(blockedMs) / median(bound.aesPassMs);
   state.counters["first_save_ms"] = firstMs;
   state.counters["first_blocked_ms"] = firstBlockedMs;
   state.counters["save_extra_vs_image"] = savingExtra / image;
 }
-BENCHMARK(BM_EngineFlush)->Arg(100)->Arg(580)->Arg(1000)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EngineFlush)->Arg(100)->Arg(580)->Arg(1000)->Iterations(7)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_EngineBoot(benchmark::State& state) {
   const auto& shop = benchShop(static_cast<int>(state.range(0)));
   const double image = static_cast<double>(shop.imageBytes);
   auto store = std::make_shared<VaultStore>(shop.folder);
+  BoundProbe bound(shop.folder / "files", shop.imageBytes, shop.folder / "files" / "main.qlpos");
   double extra = 0;
-  double totalMs = 0;
+  std::vector<double> bootMs;
   for (auto _ : state) {
-    Executors ex;
-    const double rssBefore = rssBytes();
-    resetPeak();
-    const auto start = Clock::now();
-    auto engine = Engine::boot(store, ex.get());
-    const double took = msSince(start);
-    totalMs += took;
-    state.SetIterationTime(took / 1000);
-    extra = std::max(extra, peakBytes() - rssBefore);
-    benchmark::DoNotOptimize(engine.get());
+    {
+      Executors ex;
+      const double rssBefore = rssBytes();
+      resetPeak();
+      const auto start = Clock::now();
+      auto engine = Engine::boot(store, ex.get());
+      bootMs.push_back(msSince(start));
+      state.SetIterationTime(bootMs.back() / 1000);
+      // The database and, while it was decrypted, the mapped file.
+      extra = std::max(extra, peakBytes() - rssBefore);
+      benchmark::DoNotOptimize(engine.get());
+    }
+    state.PauseTiming();
+    bound.startRound();
+    state.ResumeTiming();
   }
-  const auto bounds = measureBounds(shop.folder / "files", shop.imageBytes, shop.folder / "files" / "main.qlpos");
   state.counters["image_MB"] = image / kMB;
-  state.counters["bound_ms"] = bounds.startMs;
-  state.counters["boot_vs_bound"] = totalMs / static_cast<double>(state.iterations()) / bounds.startMs;
-  state.counters["peak_extra_vs_image"] = extra / image;
+  state.counters["boot_ms"] = median(bootMs);
+  state.counters["bound_ms"] = median(bound.startMs);
+  state.counters["boot_vs_bound"] = median(bootMs) / median(bound.startMs);
+  state.counters["peak_vs_image"] = extra / image;
 }
-BENCHMARK(BM_EngineBoot)->Arg(100)->Arg(580)->Arg(1000)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EngineBoot)->Arg(100)->Arg(580)->Arg(1000)->Iterations(7)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace qasirola::bench
