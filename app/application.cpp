@@ -13,6 +13,10 @@ Application::Application(SessionOptions options)
   addSettingsCommands(commands_, session_);
   addUserCommands(commands_, session_);
   addDeviceCommands(commands_, device_);
+  addCatalogCommands(commands_, session_);
+  addStockCommands(commands_, session_);
+  addAttachmentCommands(commands_, session_);
+  addSortChoiceCommands(commands_, device_);
 }
 
 Application::~Application() { executor_.stop(); }

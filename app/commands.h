@@ -12,5 +12,9 @@ void addBackupCommands(CommandRegistry& registry, Session& session);
 void addSettingsCommands(CommandRegistry& registry, Session& session);
 void addUserCommands(CommandRegistry& registry, Session& session);
 void addDeviceCommands(CommandRegistry& registry, DeviceSettingsStore& device);
+void addCatalogCommands(CommandRegistry& registry, Session& session);
+void addStockCommands(CommandRegistry& registry, Session& session);
+void addAttachmentCommands(CommandRegistry& registry, Session& session);
+void addSortChoiceCommands(CommandRegistry& registry, DeviceSettingsStore& device);
 
 }  // namespace qasirola::app

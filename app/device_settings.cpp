@@ -1,6 +1,7 @@
 #include "app/device_settings.h"
 
 #include <fstream>
+#include <stdexcept>
 #include <sstream>
 #include <system_error>
 
@@ -41,6 +42,13 @@ void writeRecord(const std::filesystem::path& file, const Json& record) {
   if (error) std::filesystem::remove(temp, error);
 }
 
+std::string sortKey(std::string_view screen) {
+  const bool valid = !screen.empty() && screen.size() <= 40 &&
+                     screen.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789_-") == std::string_view::npos;
+  if (!valid) throw std::invalid_argument("a sort choice's screen is a short lower-case word");
+  return "qlpos.sort." + std::string(screen);
+}
+
 }  // namespace
 
 Json toJson(const DeviceSettings& s) {
@@ -64,7 +72,8 @@ DeviceSettings mergeDeviceSettings(DeviceSettings base, const Json& record) {
   return base;
 }
 
-DeviceSettingsStore::DeviceSettingsStore(std::filesystem::path dataFolder) : file_(dataFolder / FILE_NAME) {}
+DeviceSettingsStore::DeviceSettingsStore(std::filesystem::path dataFolder)
+    : file_(dataFolder / FILE_NAME), sortFile_(dataFolder / SORT_FILE_NAME) {}
 
 const DeviceSettings& DeviceSettingsStore::load(std::optional<bool> touch) {
   if (!live_) live_ = mergeDeviceSettings(DeviceSettings{}, readRecord(file_));
@@ -76,6 +85,29 @@ const DeviceSettings& DeviceSettingsStore::update(const Json& changes, std::opti
   live_ = mergeDeviceSettings(load(touch), changes);
   writeRecord(file_, toJson(*live_));
   return *live_;
+}
+
+const Json& DeviceSettingsStore::sortChoices() {
+  if (!sortChoices_) {
+    Json record = readRecord(sortFile_);
+    sortChoices_ = record.is_object() ? std::move(record) : Json::object();
+  }
+  return *sortChoices_;
+}
+
+std::optional<std::string> DeviceSettingsStore::loadSortChoice(std::string_view screen) {
+  const auto& choices = sortChoices();
+  const auto it = choices.find(sortKey(screen));
+  if (it == choices.end() || !it->is_string()) return std::nullopt;
+  return it->get<std::string>();
+}
+
+void DeviceSettingsStore::saveSortChoice(std::string_view screen, std::string_view sort) {
+  if (sort.size() > 40) throw std::invalid_argument("a sort choice is a short word");
+  const std::string key = sortKey(screen);
+  sortChoices();
+  (*sortChoices_)[key] = std::string(sort);
+  writeRecord(sortFile_, *sortChoices_);
 }
 
 }  // namespace qasirola::app

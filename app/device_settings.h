@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "app/json.h"
 
@@ -39,9 +40,19 @@ class DeviceSettingsStore {
   const DeviceSettings& load(std::optional<bool> touch = std::nullopt);
   const DeviceSettings& update(const Json& changes, std::optional<bool> touch = std::nullopt);
 
+  // The sort chosen on a screen's list ("qlpos.sort." + screen), kept in "sort.json" beside the
+  // device record; none while nothing is stored. A screen key is a short lower-case word.
+  static constexpr const char* SORT_FILE_NAME = "sort.json";
+  std::optional<std::string> loadSortChoice(std::string_view screen);
+  void saveSortChoice(std::string_view screen, std::string_view sort);
+
  private:
+  const Json& sortChoices();
+
   std::filesystem::path file_;
+  std::filesystem::path sortFile_;
   std::optional<DeviceSettings> live_;
+  std::optional<Json> sortChoices_;
 };
 
 }  // namespace qasirola::app

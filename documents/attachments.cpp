@@ -1,0 +1,85 @@
+#include "documents/attachments.h"
+
+#include <array>
+
+#include "access/permissions.h"
+#include "catalog/decimal.h"
+#include "store/clock.h"
+#include "store/journal.h"
+#include "store/pos_error.h"
+
+namespace qasirola::documents {
+namespace {
+
+constexpr std::array<std::string_view, 3> IMAGE_TYPES{"image/jpeg", "image/png", "image/webp"};
+
+bool isBase64Character(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' || c == '/' ||
+         c == '=';
+}
+
+struct ImageData {
+  std::string mime;
+  std::string base64;
+};
+
+// "data:" + one of the image types + ";base64," + one or more base64 characters, nothing else.
+std::optional<ImageData> readImageDataUrl(std::string_view url) {
+  constexpr std::string_view prefix = "data:";
+  constexpr std::string_view marker = ";base64,";
+  if (!url.starts_with(prefix)) return std::nullopt;
+  url.remove_prefix(prefix.size());
+  for (const auto type : IMAGE_TYPES) {
+    if (!url.starts_with(type) || !url.substr(type.size()).starts_with(marker)) continue;
+    const auto data = url.substr(type.size() + marker.size());
+    if (data.empty()) return std::nullopt;
+    for (const char c : data) {
+      if (!isBase64Character(c)) return std::nullopt;
+    }
+    return ImageData{std::string(type), std::string(data)};
+  }
+  return std::nullopt;
+}
+
+store::Value optionalValue(const auto& v) { return v ? store::Value(*v) : store::Value(nullptr); }
+
+}  // namespace
+
+std::string addAttachment(const store::DomainContext& ctx, const AttachmentInput& input) {
+  if (!access::can(ctx, "cash_moves") && !access::can(ctx, "expenses") && !access::can(ctx, "documents")) {
+    throw store::PosError("ليست لديك صلاحية لهذه العملية.", "forbidden");
+  }
+  const auto image = readImageDataUrl(catalog::trimWhitespace(input.dataUrl));
+  if (!image) throw store::PosError("صيغة الصورة غير مدعومة.");
+  const auto bytes = static_cast<std::int64_t>(image->base64.size() * 3 / 4);
+  if (bytes > MAX_ATTACHMENT_BYTES) throw store::PosError("الصورة كبيرة جداً.");
+
+  auto& db = ctx.db;
+  return db.tx([&] {
+    const std::string id = store::newId();
+    db.run(
+        "INSERT INTO attachments (id, ref_type, ref_id, mime, data, width, height, bytes, note, source, user_id, "
+        "created_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+        store::Params::array({id, input.refType, input.refId, image->mime, image->base64, optionalValue(input.width),
+                              optionalValue(input.height), bytes, optionalValue(input.note),
+                              input.source.value_or("counter"), ctx.actor.id, store::ctxNow(ctx)}));
+    store::appendJournal(ctx, "attachment", id,
+                         {{"refType", input.refType}, {"refId", input.refId}, {"bytes", bytes}});
+    return id;
+  });
+}
+
+std::vector<store::Row> listAttachments(store::Database& db, std::string_view refType, std::string_view refId) {
+  return db.all("SELECT * FROM attachments WHERE ref_type = ? AND ref_id = ? ORDER BY created_at, rowid",
+                store::Params::array({refType, refId}));
+}
+
+std::optional<store::Row> getAttachment(store::Database& db, std::string_view attachmentId) {
+  return db.get("SELECT * FROM attachments WHERE id = ?", store::Params::array({attachmentId}));
+}
+
+std::string attachmentDataUrl(const store::Row& attachment) {
+  return "data:" + attachment.value("mime", std::string()) + ";base64," + attachment.value("data", std::string());
+}
+
+}  // namespace qasirola::documents
