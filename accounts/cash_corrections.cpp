@@ -28,7 +28,6 @@ std::string reverseCashMove(const store::DomainContext& ctx, std::string_view mo
                                  .amount = (*move)["amount"],
                                  .reason = "تصحيح: " + reason + " (أصل: " + textOf((*move)["reason"]) + ")",
                                  .category = std::string(CORRECTION_CATEGORY),
-                                 .source = std::nullopt,
                                  .reversalOf = std::string(moveId),
                              });
 }
@@ -46,7 +45,6 @@ std::string reverseExpense(const store::DomainContext& ctx, std::string_view exp
                                 .amount = -(*expense)["amount"].get<std::int64_t>(),
                                 .method = (*expense)["method"],
                                 .note = "تصحيح: " + reason,
-                                .source = std::nullopt,
                                 .reversalOf = std::string(expenseId),
                             });
 }

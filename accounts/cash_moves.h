@@ -14,9 +14,9 @@ struct CashMoveInput {
   std::string kind;
   nlohmann::json amount;  // whole centimes, strictly positive; checked by the operation
   std::string reason;
-  std::optional<std::string> category;  // filed under "أخرى" when not one of the kind's list
-  std::optional<std::string> source;    // "counter" when absent, "whatsapp" for remote commands
-  std::optional<std::string> reversalOf;
+  std::optional<std::string> category = std::nullopt;  // filed under "أخرى" when not one of the kind's list
+  std::optional<std::string> source = std::nullopt;    // "counter" when absent, "whatsapp" for remote commands
+  std::optional<std::string> reversalOf = std::nullopt;
 };
 
 // Requires `cash_moves` and an open session. Journals cash_move with the input and the category

@@ -19,9 +19,9 @@ struct CustomerPaymentInput {
   std::string customerId;
   nlohmann::json amount;  // whole centimes, strictly positive, at most the balance
   std::string method;     // "cash", "card" or "transfer"
-  std::optional<std::string> note;
+  std::optional<std::string> note = std::nullopt;
   // The cash session the payment is taken in; a cash payment counts in that drawer only.
-  std::optional<std::string> sessionId;
+  std::optional<std::string> sessionId = std::nullopt;
 };
 
 // Requires `customers`. Writes a `payment` ledger row of minus the amount, lowers the balance by

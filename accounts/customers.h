@@ -12,7 +12,7 @@
 namespace qasirola::accounts {
 
 struct CustomerQuery {
-  std::string search;  // part of the name or of the stored phone; Latin letters in any case
+  std::string search{};  // part of the name or of the stored phone; Latin letters in any case
   bool debtorsOnly = false;
   std::string sort = "balance";  // "recent", "old", "name" or "balance"
 };
@@ -21,11 +21,11 @@ struct CustomerQuery {
 std::vector<store::Row> listCustomers(const store::DomainContext& ctx, const CustomerQuery& query);
 
 struct CustomerInput {
-  std::optional<std::string> id;  // absent: a new customer
+  std::optional<std::string> id = std::nullopt;  // absent: a new customer
   std::string name;
-  std::string phone;
+  std::string phone{};
   std::int64_t creditLimit = 0;  // 0: no limit; a negative limit is stored as 0
-  std::optional<std::string> note;
+  std::optional<std::string> note = std::nullopt;
 };
 
 // Requires `customers`. Creates the customer, or replaces name, phone, limit and note of the one

@@ -16,9 +16,9 @@ struct ExpenseInput {
   std::string category;   // any text; stored trimmed
   nlohmann::json amount;  // whole centimes; positive, or negative for a correcting expense
   std::string method = "cash";  // "cash" (from the drawer), "card" or "transfer"
-  std::optional<std::string> note;
-  std::optional<std::string> source;      // "counter" when absent, "whatsapp" for remote commands
-  std::optional<std::string> reversalOf;  // makes this a correcting expense
+  std::optional<std::string> note = std::nullopt;
+  std::optional<std::string> source = std::nullopt;      // "counter" when absent, "whatsapp" for remote commands
+  std::optional<std::string> reversalOf = std::nullopt;  // makes this a correcting expense
 };
 
 // Requires `expenses`. A cash expense belongs to the open session and needs one; other methods
