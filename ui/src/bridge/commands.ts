@@ -301,6 +301,192 @@ export interface AttachmentRow {
   created_at: string;
 }
 
+// ---- Selling: cart pricing, sale posting, returns, sales history, receipts ----
+
+/** A counter payment method; `cod` only occurs on imported website orders. */
+export type SaleMethod = 'cash' | 'card' | 'transfer' | 'credit';
+
+export interface CartLine {
+  productId: string;
+  colorId?: string | null;
+  sizeId?: string | null;
+  /** Whole units, 1..100000. */
+  qty: number;
+  /** Centimes, 0..gross; 0 when absent. */
+  lineDiscount?: number;
+}
+
+/** `percent`: `value` in basis points (capped at 10000); anything else: `value` in centimes. */
+export interface CartDiscount {
+  type: 'percent' | 'amount';
+  value: number;
+}
+
+export interface PricedLine {
+  productId: string;
+  colorId: string | null;
+  sizeId: string | null;
+  /** Product name, then colour, then size, joined by " · ". */
+  name: string;
+  qty: number;
+  unitPrice: number;
+  unitCost: number;
+  gross: number;
+  lineDiscount: number;
+  /** This line's share of the cart discount. */
+  cartDiscount: number;
+  taxRate: number;
+  tax: number;
+  total: number;
+}
+
+export interface PricedCart {
+  lines: PricedLine[];
+  subtotal: number;
+  /** Line discounts plus the cart discount. */
+  discount: number;
+  tax: number;
+  total: number;
+  costTotal: number;
+}
+
+export interface SalePaymentInput {
+  method: SaleMethod;
+  /** Centimes ≥ 0; for cash what was handed over (change included). Several of one method add up. */
+  amount: number;
+}
+
+export interface SaleRequest {
+  lines: CartLine[];
+  cartDiscount?: CartDiscount | null;
+  payments: SalePaymentInput[];
+  customerId?: string | null;
+  /** Free text for a customer outside the list; ignored when `customerId` is given. */
+  customerName?: string | null;
+  customerPhone?: string | null;
+  note?: string | null;
+}
+
+export interface PostedSale {
+  id: string;
+  number: number;
+  total: number;
+  /** Cash to hand back. */
+  change: number;
+  credit: number;
+}
+
+export interface ReturnRequest {
+  saleId: string;
+  /** Lines with qty 0 are ignored. */
+  lines: { saleLineId: string; qty: number }[];
+  method: SaleMethod;
+  restock: boolean;
+  reason?: string | null;
+}
+
+export interface PostedReturn {
+  id: string;
+  number: number;
+  total: number;
+}
+
+export type SaleStatus = 'completed' | 'partially_refunded' | 'refunded';
+export type SaleChannel = 'shop' | 'online';
+
+/** Every column of `sales` plus the seller's name. */
+export interface SaleRow {
+  id: string;
+  number: number;
+  created_at: string;
+  user_id: string;
+  session_id: string | null;
+  customer_id: string | null;
+  customer_name: string | null;
+  customer_phone: string | null;
+  subtotal: number;
+  discount: number;
+  tax: number;
+  total: number;
+  cost_total: number;
+  paid: number;
+  change_due: number;
+  credit: number;
+  refunded_total: number;
+  status: SaleStatus;
+  note: string | null;
+  push_platform: number;
+  remote_order_id: number | null;
+  channel: SaleChannel;
+  delivery_fee: number;
+  user_name: string | null;
+}
+
+export interface SaleLineRow {
+  id: string;
+  sale_id: string;
+  product_id: string;
+  color_id: string | null;
+  size_id: string | null;
+  name: string;
+  qty: number;
+  unit_price: number;
+  unit_cost: number;
+  line_discount: number;
+  cart_discount: number;
+  tax_rate: number;
+  tax: number;
+  total: number;
+  returned_qty: number;
+}
+
+export interface SaleReturnRow {
+  id: string;
+  number: number;
+  created_at: string;
+  total: number;
+  refund_method: string;
+  reason: string | null;
+}
+
+/** The website-order record behind an online sale. */
+export interface SaleOnlineInfo {
+  id: string;
+  remote_order_id: number;
+  delivered_at: string;
+  city: string | null;
+  payment: 'cod' | 'paid';
+  balance: number;
+  status: 'sold' | 'reversed';
+  delivery_fee: number;
+}
+
+export interface SaleDetail {
+  sale: SaleRow;
+  /** In the order they were sold. */
+  lines: SaleLineRow[];
+  /** In the order they were written (cash, card, transfer, credit). */
+  payments: { method: SaleMethod | 'cod'; amount: number }[];
+  /** Oldest first. */
+  returns: SaleReturnRow[];
+  online: SaleOnlineInfo | null;
+}
+
+/**
+ * Without `reports` only the sales of `sessionId`, or of the open session when none is given (none
+ * at all when no session is open). `from` inclusive, `to` exclusive (ISO UTC); `search` matches the
+ * number (a leading "#" is ignored), the website order number, or part of the customer's name or
+ * phone. `limit` defaults to 200, clamped to 1..1000; newest first.
+ */
+export interface SalesQuery {
+  sessionId?: string | null;
+  channel?: SaleChannel | null;
+  from?: string | null;
+  to?: string | null;
+  search?: string | null;
+  limit?: number;
+}
+
 type NoArgs = Record<string, never>;
 
 /** `approval`: a ticket from `approve`, accepted by every guarded command. */
@@ -392,6 +578,19 @@ export interface CommandTable {
   listAttachments: { args: { refType: string; refId: string }; result: AttachmentRow[] };
   /** "data:{mime};base64,{data}", or null when there is no such attachment. */
   attachmentDataUrl: { args: { attachmentId: string }; result: string | null };
+  priceCart: { args: { lines: CartLine[]; cartDiscount?: CartDiscount | null }; result: PricedCart };
+  /**
+   * The approval ticket is asked for `discount` (reason "خصم {discount} على {subtotal}") when a
+   * cashier's discount exceeds `cashier_max_discount_bp`; the core journals it as "خصم {discount}".
+   */
+  postSale: { args: SaleRequest & Guarded; result: PostedSale };
+  /** Approval tickets for it are asked for `refund` ("إرجاع من الفاتورة #{number}"). */
+  postReturn: { args: ReturnRequest & Guarded; result: PostedReturn };
+  searchSales: { args: SalesQuery; result: SaleRow[] };
+  /** null when there is no such sale. */
+  saleDetail: { args: { saleId: string }; result: SaleDetail | null };
+  /** The receipt as a complete HTML document for `printHtml`; "" when there is no such sale. */
+  saleReceipt: { args: { saleId: string }; result: string };
 }
 
 export type CommandName = keyof CommandTable;
