@@ -29,8 +29,22 @@ struct ChildRun {
   std::string output;
 };
 
-// Starts the child on `folder`, kills it with SIGKILL after `lifetime` and collects what it printed.
-ChildRun runAndKill(const std::filesystem::path& folder, std::chrono::microseconds lifetime) {
+long long lastSavedIn(const std::string& output) {
+  long long last = 0;
+  std::size_t pos = 0;
+  while ((pos = output.find("saved ", pos)) != std::string::npos) {
+    pos += 6;
+    const auto end = output.find('\n', pos);
+    if (end == std::string::npos) break;  // a line cut off by the kill
+    last = std::max(last, std::stoll(output.substr(pos, end - pos)));
+  }
+  return last;
+}
+
+// Starts the child on `folder`, kills it with SIGKILL `delay` after its start (or, with
+// `afterFirstSave`, after it reported its first save, so the kill lands among running saves however
+// slow the machine) and collects what it printed.
+ChildRun runAndKill(const std::filesystem::path& folder, std::chrono::microseconds delay, bool afterFirstSave) {
   int out[2];
   EXPECT_EQ(::pipe(out), 0);
   posix_spawn_file_actions_t actions;
@@ -53,10 +67,16 @@ ChildRun runAndKill(const std::filesystem::path& folder, std::chrono::microsecon
     return run;
   }
 
-  const auto killAt = Clock::now() + lifetime;
+  // Waiting for a first save gives up after a long while rather than hanging the test.
+  auto killAt = Clock::now() + (afterFirstSave ? std::chrono::microseconds(std::chrono::seconds(30)) : delay);
+  bool waitingForSave = afterFirstSave;
   bool killed = false;
   char buffer[4096];
   for (;;) {
+    if (waitingForSave && lastSavedIn(run.output) > 0) {
+      waitingForSave = false;
+      killAt = Clock::now() + delay;
+    }
     if (!killed && Clock::now() >= killAt) {
       ::kill(pid, SIGKILL);
       killed = true;
@@ -76,13 +96,8 @@ ChildRun runAndKill(const std::filesystem::path& folder, std::chrono::microsecon
   EXPECT_EQ(::waitpid(pid, &status, 0), pid) << std::strerror(errno);
   EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the child ended by itself (status " << status << "):\n" << run.output;
 
-  std::size_t pos = 0;
-  while ((pos = run.output.find("saved ", pos)) != std::string::npos) {
-    pos += 6;
-    const auto end = run.output.find('\n', pos);
-    if (end == std::string::npos) break;  // a line cut off by the kill
-    run.lastSaved = std::max(run.lastSaved, std::stoll(run.output.substr(pos, end - pos)));
-  }
+  EXPECT_FALSE(waitingForSave) << "the child never saved:\n" << run.output;
+  run.lastSaved = lastSavedIn(run.output);
   return run;
 }
 
@@ -105,12 +120,15 @@ TEST(EngineCrash, KilledAtAnyInstantTheShopFileHoldsTheLastReportedSaveOrLater) 
   const auto seed = std::random_device{}();
   SCOPED_TRACE("seed " + std::to_string(seed));
   std::mt19937 random(seed);
-  std::uniform_int_distribution<int> lifetimeUs(0, 150'000);
-  int roundsWithSaves = 0;
+  // Every other kill hits a child that is saving; the others may land anywhere from the start on
+  // (opening the shop, the daily backup, the first save).
+  std::uniform_int_distribution<int> fromStartUs(0, 150'000);
+  std::uniform_int_distribution<int> amongSavesUs(0, 40'000);
   long long highest = 0;
   for (int round = 0; round < 40; ++round) {
-    const auto run = runAndKill(folder.path(), std::chrono::microseconds(lifetimeUs(random)));
-    if (run.lastSaved > 0) ++roundsWithSaves;
+    const bool amongSaves = round % 2 == 1;
+    const auto delay = std::chrono::microseconds(amongSaves ? amongSavesUs(random) : fromStartUs(random));
+    const auto run = runAndKill(folder.path(), delay, amongSaves);
 
     VaultStore store(folder.path());
     const auto key = store.load();
@@ -129,8 +147,6 @@ TEST(EngineCrash, KilledAtAnyInstantTheShopFileHoldsTheLastReportedSaveOrLater) 
       EXPECT_NE(entry.path().filename().string()[0], '.') << entry.path();
     }
   }
-  // Many kills must have hit a child that was saving, not only starting.
-  EXPECT_GE(roundsWithSaves, 10);
 }
 
 }  // namespace

@@ -240,6 +240,12 @@ TEST_F(EngineTest, TwoStartsOnTheSameDayMakeOneDailyBackupOfTheShop) {
   // Writing the backup does not touch the working vault or the dirty counter.
   EXPECT_TRUE(first->isDirty());
   EXPECT_EQ(settingInMain("store_name"), "متجر الاختبار");
+
+  // Without a backup to write, the start prepares the save buffer on the worker; a save asked for
+  // at once waits for it.
+  setSettings(second->db(), {{"store_name", "saved by the second"}});
+  EXPECT_FALSE(flushAndWait(*second, false));
+  EXPECT_EQ(settingInMain("store_name"), "saved by the second");
 }
 
 TEST_F(EngineTest, DailyBackupsKeepTheNewestThirtyDatedOnesAndNeverTheBeforeRestoreCopies) {
