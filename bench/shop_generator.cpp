@@ -9,10 +9,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
+#include <new>
 #include <optional>
 #include <stdexcept>
 #include <string_view>
+#include <system_error>
 #include <utility>
 
 #include <nlohmann/json.hpp>
@@ -588,10 +589,18 @@ ShopDatabase makeShop(const ShopShape& shape) {
                   shape.maxLinesPerSale, shape.customerSharePercent, shape.saleMovements ? 1 : 0,
                   shape.firstDay.c_str(), static_cast<unsigned long long>(shape.seed));
     cached = fs::path(cacheDir) / name;
+    std::error_code error;
+    const auto size = fs::file_size(cached, error);
     std::ifstream in(cached, std::ios::binary);
-    if (in) {
-      std::vector<std::uint8_t> image((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-      auto db = Database::create(image);
+    if (!error && size > 0 && in) {
+      // Read straight into SQLite's own memory, which the database then takes over without a copy.
+      auto* buffer = static_cast<std::uint8_t*>(sqlite3_malloc64(size));
+      if (!buffer) throw std::bad_alloc();
+      if (!in.read(reinterpret_cast<char*>(buffer), static_cast<std::streamsize>(size))) {
+        sqlite3_free(buffer);
+        throw std::runtime_error("cannot read " + cached.string());
+      }
+      auto db = Database::adopt(buffer, size, size);
       GeneratedShop shop = describeShop(*db);
       return {std::move(db), std::move(shop)};
     }
