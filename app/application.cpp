@@ -17,6 +17,8 @@ Application::Application(SessionOptions options)
   addStockCommands(commands_, session_);
   addAttachmentCommands(commands_, session_);
   addSortChoiceCommands(commands_, device_);
+  addCashCommands(commands_, session_);
+  addCustomerCommands(commands_, session_);
 }
 
 Application::~Application() { executor_.stop(); }

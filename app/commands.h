@@ -16,5 +16,7 @@ void addCatalogCommands(CommandRegistry& registry, Session& session);
 void addStockCommands(CommandRegistry& registry, Session& session);
 void addAttachmentCommands(CommandRegistry& registry, Session& session);
 void addSortChoiceCommands(CommandRegistry& registry, DeviceSettingsStore& device);
+void addCashCommands(CommandRegistry& registry, Session& session);
+void addCustomerCommands(CommandRegistry& registry, Session& session);
 
 }  // namespace qasirola::app

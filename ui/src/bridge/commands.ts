@@ -487,6 +487,135 @@ export interface SalesQuery {
   limit?: number;
 }
 
+// ---- Cash register: sessions, cash moves, expenses ----
+
+/** A row of `sessions` with the opener's name. */
+export interface SessionRow {
+  id: string;
+  number: number;
+  user_id: string;
+  opened_at: string;
+  opening_cash: number;
+  /** null while the session is open. */
+  closed_at: string | null;
+  closed_by: string | null;
+  expected_cash: number | null;
+  counted_cash: number | null;
+  difference: number | null;
+  note: string | null;
+  /** The stored closing report (a record in `listSessions`); null while open. */
+  report: SessionSummary | null;
+  user_name: string | null;
+}
+
+export interface MethodTotals {
+  /** Cash kept: tendered minus change. */
+  cash: number;
+  card: number;
+  transfer: number;
+  credit: number;
+}
+
+/** The session summary, also the closing report. While open: closedAt, countedCash, difference null. */
+export interface SessionSummary {
+  blind?: undefined;
+  sessionId: string;
+  number: number;
+  openedAt: string;
+  closedAt: string | null;
+  openingCash: number;
+  salesCount: number;
+  grossSales: number;
+  discounts: number;
+  byMethod: MethodTotals;
+  returnsCount: number;
+  refunds: number;
+  cashRefunds: number;
+  customerPaymentsCash: number;
+  /** Delivery-company settlements in cash; negative for a payback. */
+  onlineCash: number;
+  cashIn: number;
+  cashOut: number;
+  /** Corrections included, with their negative amounts. */
+  cashExpenses: number;
+  expectedCash: number;
+  countedCash: number | null;
+  /** countedCash − expectedCash: negative a shortage, positive a surplus. */
+  difference: number | null;
+}
+
+/** What a user without `reports` gets: he counts blind, with no expected cash or figures. */
+export interface BlindSessionSummary {
+  blind: true;
+  sessionId: string;
+  number: number;
+  openedAt: string;
+  closedAt: string | null;
+  salesCount: number;
+  countedCash: number | null;
+}
+
+export type SessionSummaryView = SessionSummary | BlindSessionSummary;
+
+export type CashMoveKind = 'in' | 'out';
+
+/** Methods of an expense and of a customer's payment. */
+export type DirectPaymentMethod = 'cash' | 'card' | 'transfer';
+
+/** A row of `expenses` with the recorder's name. */
+export interface ExpenseRow {
+  id: string;
+  created_at: string;
+  category: string;
+  /** Negative for a correcting expense. */
+  amount: number;
+  method: DirectPaymentMethod | string;
+  note: string | null;
+  user_id: string | null;
+  /** Set for cash expenses. */
+  session_id: string | null;
+  source: 'counter' | 'whatsapp' | string;
+  reversal_of: string | null;
+  user_name: string | null;
+}
+
+/** The category lists in the order offered; the first of each is preselected. */
+export interface CashCategories {
+  expense: string[];
+  in: string[];
+  out: string[];
+}
+
+// ---- Customers and their credit ----
+
+export interface CustomerRow {
+  id: string;
+  name: string;
+  /** Digits and "+" only; null when none. */
+  phone: string | null;
+  /** What the customer owes; positive = debt. */
+  balance: number;
+  /** 0: no limit. */
+  credit_limit: number;
+  note: string | null;
+  created_at: string;
+  active: number;
+}
+
+/** `balance` (most owed first) is also what any other value gives. */
+export type CustomerSort = 'recent' | 'old' | 'name' | 'balance';
+
+export interface CustomerLedgerRow {
+  id: string;
+  kind: 'sale' | 'payment' | 'return' | string;
+  /** Positive raises the debt, negative lowers it. */
+  amount: number;
+  method: DirectPaymentMethod | string | null;
+  ref_id: string | null;
+  note: string | null;
+  created_at: string;
+}
+
 type NoArgs = Record<string, never>;
 
 /** `approval`: a ticket from `approve`, accepted by every guarded command. */
@@ -591,6 +720,56 @@ export interface CommandTable {
   saleDetail: { args: { saleId: string }; result: SaleDetail | null };
   /** The receipt as a complete HTML document for `printHtml`; "" when there is no such sale. */
   saleReceipt: { args: { saleId: string }; result: string };
+  currentSession: { args: NoArgs; result: SessionRow | null };
+  /** `openingCash`: whole centimes ≥ 0. */
+  openSession: { args: { openingCash: number }; result: SessionRow };
+  /**
+   * Of the open session when no id is given (null when none is open). Without `reports` the blind
+   * view, and only of the open session: any other id is refused with code "forbidden".
+   */
+  sessionSummary: { args: { sessionId?: string | null }; result: SessionSummaryView | null };
+  /** The closing report; the blind view without `reports`. */
+  closeSession: { args: { countedCash: number; note?: string | null }; result: SessionSummaryView };
+  /** Needs `reports` (the signed-in user's own). Newest first; `limit` 60 by default, 1..500. */
+  listSessions: { args: { limit?: number }; result: SessionRow[] };
+  /** Approval for `cash_moves`, reason " {amount} — {reason}". Result: the move's id. */
+  recordCashMove: {
+    args: { kind: CashMoveKind; amount: number; reason: string; category?: string | null } & Guarded;
+    result: string;
+  };
+  /** Approval for `expenses`, reason "مصروف {category} {amount}". Result: the expense's id. */
+  recordExpense: {
+    args: { category: string; amount: number; method: DirectPaymentMethod; note?: string | null } & Guarded;
+    result: string;
+  };
+  /** `from` inclusive, `to` exclusive (ISO UTC); newest first. */
+  listExpenses: { args: { from: string; to: string }; result: ExpenseRow[] };
+  /** Approval for `cash_moves`. Result: the correcting entry's id. */
+  reverseCashEntry: {
+    args: { entryType: 'cash_move' | 'expense'; entryId: string; reason: string } & Guarded;
+    result: string;
+  };
+  cashMoveCategoryFromText: { args: { kind: CashMoveKind; text: string }; result: string };
+  cashCategories: { args: NoArgs; result: CashCategories };
+  /** At most 500 active customers. */
+  listCustomers: {
+    args: { search?: string | null; debtorsOnly?: boolean | null; sort?: CustomerSort | null };
+    result: CustomerRow[];
+  };
+  /** `credit_limit` in whole centimes (negative is stored as 0). Result: the customer's id. */
+  saveCustomer: {
+    args: { id?: string | null; name: string; phone?: string | null; credit_limit?: number; note?: string | null } &
+      Guarded;
+    result: string;
+  };
+  getCustomer: { args: { id: string }; result: CustomerRow | null };
+  /** The 500 most recent rows, newest first. */
+  customerLedger: { args: { customerId: string }; result: CustomerLedgerRow[] };
+  /** Filed under the session open now (a cash payment counts in its drawer). */
+  recordCustomerPayment: {
+    args: { customerId: string; amount: number; method: DirectPaymentMethod; note?: string | null } & Guarded;
+    result: null;
+  };
 }
 
 export type CommandName = keyof CommandTable;
