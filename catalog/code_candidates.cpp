@@ -93,9 +93,14 @@ bool isAsciiAlphanumeric(std::string_view s) {
 }  // namespace
 
 std::vector<std::string> codeCandidates(std::string_view code) {
+  std::vector<std::string> candidates;
+  // Most scans are plain letters and digits: nothing to clean and nothing else to try.
+  if (!code.empty() && isAsciiAlphanumeric(code)) {
+    candidates.emplace_back(code);
+    return candidates;
+  }
   const std::string marksRemoved = withoutDirectionMarks(code);
   const std::string cleaned(trimWhitespace(marksRemoved));
-  std::vector<std::string> candidates;
   if (cleaned.empty()) return candidates;
   candidates.push_back(cleaned);
   if (std::string ascii = withAsciiDigits(cleaned); ascii != cleaned) candidates.push_back(std::move(ascii));

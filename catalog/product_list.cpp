@@ -5,6 +5,21 @@
 #include "catalog/decimal.h"
 
 namespace qasirola::catalog {
+namespace {
+
+// A LIKE pattern for "contains the text": LIKE folds the case of ASCII letters only, and the text's
+// own % and _ are escaped so that they match themselves.
+std::string containsPattern(std::string_view text) {
+  std::string pattern = "%";
+  for (const char ch : text) {
+    if (ch == '%' || ch == '_' || ch == '\\') pattern.push_back('\\');
+    pattern.push_back(ch);
+  }
+  pattern.push_back('%');
+  return pattern;
+}
+
+}  // namespace
 
 std::vector<store::Row> listProducts(store::Database& db, const ProductFilter& filter) {
   // The statement is put together from fixed pieces only; every value is a parameter. Each
@@ -29,11 +44,11 @@ std::vector<store::Row> listProducts(store::Database& db, const ProductFilter& f
   if (filter.trackedOnly) sql += " AND p.track_stock = 1";
   const std::string search = filter.search ? std::string(trimWhitespace(*filter.search)) : std::string();
   if (!search.empty()) {
-    // lower() and instr() fold only ASCII letters and treat % and _ as themselves.
     sql +=
-        " AND (instr(lower(p.name), lower(:search)) > 0 OR instr(lower(p.sku), lower(:search)) > 0 "
+        " AND (p.name LIKE :pattern ESCAPE '\\' OR p.sku LIKE :pattern ESCAPE '\\' "
         "OR p.barcode = :search OR p.id IN (SELECT product_id FROM variants WHERE barcode = :search))";
     params["search"] = search;
+    params["pattern"] = containsPattern(search);
   }
   if (filter.lowStock) sql += " AND p.track_stock = 1 AND coalesce(s.qty, 0) <= p.low_stock";
   if (filter.sort == "recent") {
