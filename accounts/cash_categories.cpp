@@ -7,7 +7,8 @@ namespace qasirola::accounts {
 
 namespace {
 
-constexpr std::string_view BANK_WORDS[] = {"بنك", "البنك", "banque", "bank", "cih", "bmce", "attijari", "baridi", "بريد"};
+constexpr std::string_view BANK_WORDS[] = {"بنك",  "البنك",    "banque", "bank", "cih",
+                                           "bmce", "attijari", "baridi", "بريد"};
 constexpr std::string_view OWNER_WORDS[] = {"مالك", "patron", "owner", "ليا", "خديت", "perso"};
 
 // Only Latin letters have a case here; Arabic bytes pass unchanged.

@@ -29,7 +29,8 @@ std::string recordCashMove(const store::DomainContext& ctx, const CashMoveInput&
                store::Params::array({id, *sessionId, input.kind, *amount, reason, ctx.actor.id, store::ctxNow(ctx),
                                      category, input.source.value_or("counter"), textOrNull(input.reversalOf)}));
 
-    nlohmann::json payload = {{"kind", input.kind}, {"amount", *amount}, {"reason", input.reason}, {"category", category}};
+    nlohmann::json payload = {
+        {"kind", input.kind}, {"amount", *amount}, {"reason", input.reason}, {"category", category}};
     if (input.source) payload["source"] = *input.source;
     if (input.reversalOf) payload["reversalOf"] = *input.reversalOf;
     store::appendJournal(ctx, "cash_move", id, payload);

@@ -1,11 +1,10 @@
 #pragma once
 
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "store/context.h"
 #include "store/database.h"
@@ -13,8 +12,8 @@
 namespace qasirola::accounts {
 
 struct ExpenseInput {
-  std::string category;   // any text; stored trimmed
-  nlohmann::json amount;  // whole centimes; positive, or negative for a correcting expense
+  std::string category;         // any text; stored trimmed
+  nlohmann::json amount;        // whole centimes; positive, or negative for a correcting expense
   std::string method = "cash";  // "cash" (from the drawer), "card" or "transfer"
   std::optional<std::string> note = std::nullopt;
   std::optional<std::string> source = std::nullopt;      // "counter" when absent, "whatsapp" for remote commands

@@ -73,8 +73,9 @@ nlohmann::json toJson(const SessionSummary& s) {
 
 SessionSummary sessionSummary(const store::DomainContext& ctx, std::string_view sessionId) {
   auto& db = ctx.db;
-  const auto session = db.get("SELECT id, number, opened_at, closed_at, opening_cash, counted_cash FROM sessions WHERE id = ?",
-                              store::Params::array({sessionId}));
+  const auto session =
+      db.get("SELECT id, number, opened_at, closed_at, opening_cash, counted_cash FROM sessions WHERE id = ?",
+             store::Params::array({sessionId}));
   if (!session) throw store::PosError("الصندوق غير موجود.");
 
   SessionSummary s;
@@ -106,8 +107,8 @@ SessionSummary sessionSummary(const store::DomainContext& ctx, std::string_view 
     if (method == "credit") s.byMethod.credit = amount;
   }
 
-  s.expectedCash = s.openingCash + s.byMethod.cash - s.cashRefunds + s.customerPaymentsCash + s.onlineCash +
-                   s.cashIn - s.cashOut - s.cashExpenses;
+  s.expectedCash = s.openingCash + s.byMethod.cash - s.cashRefunds + s.customerPaymentsCash + s.onlineCash + s.cashIn -
+                   s.cashOut - s.cashExpenses;
   s.countedCash = optionalInteger(*session, "counted_cash");
   if (s.countedCash) s.difference = *s.countedCash - s.expectedCash;
   return s;

@@ -73,8 +73,8 @@ SessionSummary closeSession(const store::DomainContext& ctx, const nlohmann::jso
 
     ctx.db.run(R"(UPDATE sessions SET closed_at = ?, closed_by = ?, expected_cash = ?, counted_cash = ?,
                   difference = ?, note = ?, report = ? WHERE id = ?)",
-               store::Params::array({*report.closedAt, ctx.actor.id, report.expectedCash, *counted,
-                                     *report.difference, textOrNull(note), record.dump(), report.sessionId}));
+               store::Params::array({*report.closedAt, ctx.actor.id, report.expectedCash, *counted, *report.difference,
+                                     textOrNull(note), record.dump(), report.sessionId}));
     store::appendJournal(ctx, "session_close", report.sessionId, record);
     return report;
   });

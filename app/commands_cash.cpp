@@ -54,9 +54,8 @@ Json texts(std::span<const std::string_view> list) {
 // to a signed-in user with `reports`; a cashier counts blind and gets the blind view of the open
 // session and of his own closing.
 void addCashCommands(CommandRegistry& registry, Session& session) {
-  registry.addSync("currentSession", [&session](const Json&) {
-    return rowOrNull(accounts::currentSession(session.requireContext()));
-  });
+  registry.addSync("currentSession",
+                   [&session](const Json&) { return rowOrNull(accounts::currentSession(session.requireContext())); });
 
   registry.addSync("openSession", [&session](const Json& args) {
     return Json(accounts::openSession(session.requireContext(), rawArg(args, "openingCash")));
@@ -98,10 +97,11 @@ void addCashCommands(CommandRegistry& registry, Session& session) {
     return rows(accounts::listExpenses(session.requireContext(), argText(args, "from"), argText(args, "to")));
   });
 
-  addGuarded(registry, session, "reverseCashEntry", "cash_moves", [](const store::DomainContext& ctx, const Json& args) {
-    return Json(accounts::reverseCashEntry(ctx, argText(args, "entryType"), argText(args, "entryId"),
-                                           argText(args, "reason")));
-  });
+  addGuarded(registry, session, "reverseCashEntry", "cash_moves",
+             [](const store::DomainContext& ctx, const Json& args) {
+               return Json(accounts::reverseCashEntry(ctx, argText(args, "entryType"), argText(args, "entryId"),
+                                                      argText(args, "reason")));
+             });
 
   registry.addSync("cashMoveCategoryFromText", [](const Json& args) {
     return Json(accounts::cashMoveCategoryFromText(argText(args, "kind"), argText(args, "text")));

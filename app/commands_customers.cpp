@@ -46,10 +46,10 @@ Json rows(const std::vector<store::Row>& list) {
 
 void addCustomerCommands(CommandRegistry& registry, Session& session) {
   registry.addSync("listCustomers", [&session](const Json& args) {
-    return rows(accounts::listCustomers(session.requireContext(),
-                                        {.search = optionalText(args, "search").value_or(""),
-                                         .debtorsOnly = optionalBool(args, "debtorsOnly"),
-                                         .sort = optionalText(args, "sort").value_or("balance")}));
+    return rows(
+        accounts::listCustomers(session.requireContext(), {.search = optionalText(args, "search").value_or(""),
+                                                           .debtorsOnly = optionalBool(args, "debtorsOnly"),
+                                                           .sort = optionalText(args, "sort").value_or("balance")}));
   });
 
   addGuarded(registry, session, "saveCustomer", PERM, [](const store::DomainContext& ctx, const Json& args) {

@@ -46,8 +46,9 @@ class AccountsTest : public ::testing::Test {
 
   store::Actor addUser(const std::string& name, const std::string& role) {
     store::Actor actor{store::newId(), name, role};
-    db->run("INSERT INTO users (id, name, role, pin_hash, pin_salt, active, created_at) VALUES (?, ?, ?, 'x', 'x', 1, ?)",
-            store::Params::array({actor.id, name, role, tick()}));
+    db->run(
+        "INSERT INTO users (id, name, role, pin_hash, pin_salt, active, created_at) VALUES (?, ?, ?, 'x', 'x', 1, ?)",
+        store::Params::array({actor.id, name, role, tick()}));
     return actor;
   }
 
@@ -80,9 +81,10 @@ class AccountsTest : public ::testing::Test {
 
   void insertReturn(const std::string& saleId, const std::string& sessionId, std::int64_t total,
                     const std::string& method) {
-    db->run(R"(INSERT INTO returns (id, number, sale_id, created_at, user_id, session_id, total, refund_method)
+    db->run(
+        R"(INSERT INTO returns (id, number, sale_id, created_at, user_id, session_id, total, refund_method)
                VALUES (?, ?, ?, ?, ?, ?, ?, ?))",
-            store::Params::array({store::newId(), ++returnNumber_, saleId, tick(), manager.id, sessionId, total, method}));
+        store::Params::array({store::newId(), ++returnNumber_, saleId, tick(), manager.id, sessionId, total, method}));
   }
 
   // A delivery-company settlement of one website order: positive received, negative paid back.
@@ -106,7 +108,9 @@ class AccountsTest : public ::testing::Test {
     db->run("UPDATE customers SET balance = balance + ? WHERE id = ?", store::Params::array({amount, customerId}));
   }
 
-  std::vector<store::Row> journal() { return db->all("SELECT type, ref_id, user_id, digest FROM journal ORDER BY seq"); }
+  std::vector<store::Row> journal() {
+    return db->all("SELECT type, ref_id, user_id, digest FROM journal ORDER BY seq");
+  }
 
   std::unique_ptr<store::Database> db;
   store::Actor owner, manager, cashier;

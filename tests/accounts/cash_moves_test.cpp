@@ -1,8 +1,9 @@
+#include "accounts/cash_moves.h"
+
 #include <gtest/gtest.h>
 
 #include "accounts/cash_categories.h"
 #include "accounts/cash_corrections.h"
-#include "accounts/cash_moves.h"
 #include "accounts/expenses.h"
 #include "accounts/session_summary.h"
 #include "accounts/sessions.h"
@@ -31,7 +32,8 @@ TEST_F(CashMovesTest, AMoveNeedsAnOpenSessionAPositiveWholeAmountAndAReason) {
   EXPECT_EQ(refusal([&] { recordCashMove(ctxFor(manager), valid); }).what(), std::string("افتح الصندوق أولاً."));
   openBy(cashier);
 
-  for (const nlohmann::json& bad : {nlohmann::json(0), nlohmann::json(-100), nlohmann::json(1.5), nlohmann::json("50")}) {
+  for (const nlohmann::json& bad :
+       {nlohmann::json(0), nlohmann::json(-100), nlohmann::json(1.5), nlohmann::json("50")}) {
     auto input = valid;
     input.amount = bad;
     EXPECT_EQ(refusal([&] { recordCashMove(ctxFor(manager), input); }).what(), std::string("المبلغ غير صالح.")) << bad;
@@ -51,10 +53,11 @@ TEST_F(CashMovesTest, AMoveNeedsAnOpenSessionAPositiveWholeAmountAndAReason) {
 TEST_F(CashMovesTest, AMoveIsFiledUnderACategoryOfItsKindAndJournalledWithIt) {
   const auto session = openBy(manager);
   // A supplier payment is an out category: on an in move it becomes "أخرى".
-  const auto wrongKind = recordCashMove(ctxFor(manager), {.kind = "in", .amount = 100, .reason = "  تسديد  ",
-                                                          .category = "أداء مورد"});
-  const auto listed = recordCashMove(ctxFor(manager), {.kind = "out", .amount = 200, .reason = "بنك",
-                                                       .category = "إيداع في البنك", .source = "whatsapp"});
+  const auto wrongKind =
+      recordCashMove(ctxFor(manager), {.kind = "in", .amount = 100, .reason = "  تسديد  ", .category = "أداء مورد"});
+  const auto listed = recordCashMove(
+      ctxFor(manager),
+      {.kind = "out", .amount = 200, .reason = "بنك", .category = "إيداع في البنك", .source = "whatsapp"});
   const auto missing = recordCashMove(ctxFor(manager), {.kind = "out", .amount = 300, .reason = "x"});
 
   const auto row = moveRow(wrongKind);
@@ -82,19 +85,18 @@ TEST_F(CashMovesTest, AMoveIsFiledUnderACategoryOfItsKindAndJournalledWithIt) {
 }
 
 TEST_F(CashMovesTest, ExpensesNeedASessionOnlyWhenPaidFromTheDrawer) {
-  const auto card = recordExpense(ctxFor(manager), {.category = " كهرباء وماء ", .amount = 45000, .method = "card",
-                                                    .note = "فاتورة مارس"});
+  const auto card = recordExpense(
+      ctxFor(manager), {.category = " كهرباء وماء ", .amount = 45000, .method = "card", .note = "فاتورة مارس"});
   const auto row = expenseRow(card);
   EXPECT_TRUE(row["session_id"].is_null());
   EXPECT_EQ(row["category"], "كهرباء وماء");
   EXPECT_EQ(row["note"], "فاتورة مارس");
-  EXPECT_EQ(journal().back()["digest"], digestOf({{"category", " كهرباء وماء "},
-                                                  {"amount", 45000},
-                                                  {"method", "card"},
-                                                  {"note", "فاتورة مارس"}}));
+  EXPECT_EQ(journal().back()["digest"],
+            digestOf({{"category", " كهرباء وماء "}, {"amount", 45000}, {"method", "card"}, {"note", "فاتورة مارس"}}));
 
   const ExpenseInput cash{.category = "كراء", .amount = 1000, .method = "cash"};
-  EXPECT_EQ(refusal([&] { recordExpense(ctxFor(manager), cash); }).what(), std::string("افتح الصندوق لتسجيل مصروف نقدي."));
+  EXPECT_EQ(refusal([&] { recordExpense(ctxFor(manager), cash); }).what(),
+            std::string("افتح الصندوق لتسجيل مصروف نقدي."));
   const auto session = openBy(manager);
   EXPECT_EQ(expenseRow(recordExpense(ctxFor(manager), cash))["session_id"], session);
 
@@ -162,15 +164,13 @@ TEST_F(CashMovesTest, ACorrectionIsAnOppositeEntryOfTheSessionOpenNow) {
     std::string id;
     const char* message;
   } refused[] = {
-      {"cash_move", fix, "لا يمكن عكس حركة تصحيح."},
-      {"cash_move", move, "سبق تصحيح هذه الحركة."},
-      {"cash_move", "nope", "الحركة غير موجودة."},
-      {"expense", expenseFix, "لا يمكن عكس حركة تصحيح."},
-      {"expense", expense, "سبق تصحيح هذا المصروف."},
-      {"expense", "nope", "المصروف غير موجود."},
+      {"cash_move", fix, "لا يمكن عكس حركة تصحيح."},  {"cash_move", move, "سبق تصحيح هذه الحركة."},
+      {"cash_move", "nope", "الحركة غير موجودة."},    {"expense", expenseFix, "لا يمكن عكس حركة تصحيح."},
+      {"expense", expense, "سبق تصحيح هذا المصروف."}, {"expense", "nope", "المصروف غير موجود."},
   };
   for (const auto& c : refused) {
-    EXPECT_EQ(refusal([&] { reverseCashEntry(ctxFor(owner), c.type, c.id, "مرة أخرى"); }).what(), std::string(c.message))
+    EXPECT_EQ(refusal([&] { reverseCashEntry(ctxFor(owner), c.type, c.id, "مرة أخرى"); }).what(),
+              std::string(c.message))
         << c.type << " " << c.message;
   }
   EXPECT_EQ(db->value("SELECT COUNT(*) FROM cash_moves"), 2);

@@ -1,7 +1,8 @@
+#include "accounts/customers.h"
+
 #include <gtest/gtest.h>
 
 #include "accounts/customer_ledger.h"
-#include "accounts/customers.h"
 #include "accounts/phone.h"
 #include "accounts/session_summary.h"
 #include "accounts/sessions.h"
@@ -37,8 +38,8 @@ TEST(Phone, KeepsDigitsAndPlusOnly) {
 TEST_F(CustomersTest, SavingCreatesOrReplacesTheEditableFieldsOnly) {
   EXPECT_EQ(refusal([&] { save("   "); }).what(), std::string("اسم الزبون مطلوب."));
 
-  const auto id = saveCustomer(ctxFor(cashier), {.name = "  سعيد  ", .phone = "06 61-00 00 01", .creditLimit = -500,
-                                                 .note = "جار"});
+  const auto id = saveCustomer(ctxFor(cashier),
+                               {.name = "  سعيد  ", .phone = "06 61-00 00 01", .creditLimit = -500, .note = "جار"});
   auto row = customer(id);
   EXPECT_EQ(row["name"], "سعيد");
   EXPECT_EQ(row["phone"], "0661000001");
@@ -97,10 +98,12 @@ TEST_F(CustomersTest, APaymentLowersTheBalanceUpToItExactly) {
   const auto id = save("سعيد");
   const CustomerPaymentInput pay{.customerId = id, .amount = 1, .method = "cash"};
   // No debt, nothing to pay.
-  EXPECT_EQ(refusal([&] { recordCustomerPayment(ctxFor(cashier), pay); }).what(), std::string("المبلغ أكبر من دين الزبون."));
+  EXPECT_EQ(refusal([&] { recordCustomerPayment(ctxFor(cashier), pay); }).what(),
+            std::string("المبلغ أكبر من دين الزبون."));
   giveCredit(id, 5000);
 
-  for (const nlohmann::json& bad : {nlohmann::json(0), nlohmann::json(-100), nlohmann::json(10.5), nlohmann::json("10")}) {
+  for (const nlohmann::json& bad :
+       {nlohmann::json(0), nlohmann::json(-100), nlohmann::json(10.5), nlohmann::json("10")}) {
     auto input = pay;
     input.amount = bad;
     EXPECT_EQ(refusal([&] { recordCustomerPayment(ctxFor(cashier), input); }).what(), std::string("المبلغ غير صالح."))
@@ -145,7 +148,8 @@ TEST_F(CustomersTest, ACashPaymentCountsInTheDrawerOfItsSession) {
   giveCredit(id, 5000);
   const auto session = openSession(ctxFor(cashier), 1000)["id"].get<std::string>();
   recordCustomerPayment(ctxFor(cashier), {.customerId = id, .amount = 1500, .method = "cash", .sessionId = session});
-  recordCustomerPayment(ctxFor(cashier), {.customerId = id, .amount = 1000, .method = "transfer", .sessionId = session});
+  recordCustomerPayment(ctxFor(cashier),
+                        {.customerId = id, .amount = 1000, .method = "transfer", .sessionId = session});
 
   const auto summary = sessionSummary(ctxFor(owner), session);
   EXPECT_EQ(summary.customerPaymentsCash, 1500);

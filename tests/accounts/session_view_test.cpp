@@ -1,6 +1,7 @@
+#include "accounts/session_view.h"
+
 #include <gtest/gtest.h>
 
-#include "accounts/session_view.h"
 #include "accounts/sessions.h"
 #include "accounts_fixture.h"
 

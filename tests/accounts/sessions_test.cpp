@@ -1,3 +1,5 @@
+#include "accounts/sessions.h"
+
 #include <gtest/gtest.h>
 
 #include "accounts/cash_corrections.h"
@@ -5,7 +7,6 @@
 #include "accounts/customer_ledger.h"
 #include "accounts/customers.h"
 #include "accounts/expenses.h"
-#include "accounts/sessions.h"
 #include "accounts_fixture.h"
 
 namespace qasirola::accounts {
@@ -18,8 +19,10 @@ using testing::refusal;
 using SessionsTest = AccountsTest;
 
 TEST_F(SessionsTest, OpeningTakesAWholeFloatOfZeroOrMoreAndOneSessionAtMost) {
-  for (const nlohmann::json& bad : {nlohmann::json(-1), nlohmann::json(10.5), nlohmann::json("100"), nlohmann::json()}) {
-    EXPECT_EQ(refusal([&] { openSession(ctxFor(cashier), bad); }).what(), std::string("مبلغ الافتتاح غير صالح.")) << bad;
+  for (const nlohmann::json& bad :
+       {nlohmann::json(-1), nlohmann::json(10.5), nlohmann::json("100"), nlohmann::json()}) {
+    EXPECT_EQ(refusal([&] { openSession(ctxFor(cashier), bad); }).what(), std::string("مبلغ الافتتاح غير صالح."))
+        << bad;
   }
   EXPECT_FALSE(currentSession(ctxFor(cashier)));
 
