@@ -1,0 +1,128 @@
+#include "selling/cart.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "catalog/money.h"
+#include "store/database.h"
+#include "store/pos_error.h"
+#include "store/settings.h"
+
+namespace qasirola::selling {
+namespace {
+
+using store::Params;
+using store::PosError;
+
+constexpr double MAX_QTY = 100000;
+
+std::int64_t wholeQty(double qty) {
+  if (!(qty >= 1 && qty <= MAX_QTY) || std::floor(qty) != qty) throw PosError("الكمية غير صالحة.");
+  return static_cast<std::int64_t>(qty);
+}
+
+// Adds a chosen colour or size to the line: its supplement to the price, its name to the name.
+void applyOption(store::Database& db, PricedLine& line, const std::string& variantId, const char* kind) {
+  const auto option = db.get("SELECT name, price_delta FROM variants WHERE id = ? AND product_id = ? AND kind = ? AND active = 1",
+                             Params::array({variantId, line.productId, kind}));
+  if (!option) throw PosError("خيار المنتج غير متاح.");
+  line.unitPrice += (*option)["price_delta"].get<std::int64_t>();
+  line.name += " · ";
+  line.name += (*option)["name"].get_ref<const std::string&>();
+}
+
+PricedLine priceLine(store::Database& db, const CartLine& input) {
+  PricedLine line;
+  line.productId = input.productId;
+  line.colorId = input.colorId;
+  line.sizeId = input.sizeId;
+  line.qty = wholeQty(input.qty);
+
+  const auto product = db.get("SELECT name, price, cost, tax_rate FROM products WHERE id = ? AND active = 1 AND sellable = 1",
+                              Params::array({input.productId}));
+  if (!product) throw PosError("منتج غير متاح للبيع.");
+  line.name = (*product)["name"].get<std::string>();
+  line.unitPrice = (*product)["price"].get<std::int64_t>();
+  line.unitCost = (*product)["cost"].get<std::int64_t>();
+  line.taxRate = (*product)["tax_rate"].get<std::int64_t>();
+  if (input.colorId) applyOption(db, line, *input.colorId, "color");
+  if (input.sizeId) applyOption(db, line, *input.sizeId, "size");
+
+  line.gross = line.unitPrice * line.qty;
+  const double discount = std::trunc(input.lineDiscount);
+  if (!(discount >= 0 && discount <= static_cast<double>(line.gross))) throw PosError("خصم السطر غير صالح.");
+  line.lineDiscount = static_cast<std::int64_t>(discount);
+  return line;
+}
+
+std::int64_t cartDiscountAmount(const std::optional<CartDiscount>& cartDiscount, std::int64_t base) {
+  if (!cartDiscount || !(cartDiscount->value > 0)) return 0;
+  double amount = 0;
+  if (cartDiscount->type == "percent") {
+    const double bp = std::min(10000.0, std::floor(cartDiscount->value + 0.5));
+    amount = static_cast<double>(catalog::rateOf(base, static_cast<std::int64_t>(bp)));
+  } else {
+    amount = std::trunc(cartDiscount->value);
+  }
+  if (!(amount >= 0 && amount <= static_cast<double>(base))) throw PosError("خصم السلة غير صالح.");
+  return static_cast<std::int64_t>(amount);
+}
+
+nlohmann::json optionalText(const std::optional<std::string>& text) {
+  return text ? nlohmann::json(*text) : nlohmann::json(nullptr);
+}
+
+}  // namespace
+
+PricedCart priceCart(const store::DomainContext& ctx, const std::vector<CartLine>& lines,
+                     const std::optional<CartDiscount>& cartDiscount) {
+  if (lines.empty()) throw PosError("السلة فارغة.");
+  PricedCart cart;
+  cart.lines.reserve(lines.size());
+  std::vector<std::int64_t> weights;
+  weights.reserve(lines.size());
+  std::int64_t base = 0;
+  for (const auto& input : lines) {
+    cart.lines.push_back(priceLine(ctx.db, input));
+    const auto& line = cart.lines.back();
+    weights.push_back(line.gross - line.lineDiscount);
+    base += line.gross - line.lineDiscount;
+  }
+
+  const std::int64_t discount = cartDiscountAmount(cartDiscount, base);
+  const auto shares = catalog::allocateByWeight(discount, weights);
+  const bool pricesIncludeTax = store::getSetting(ctx.db, "prices_include_tax") == "1";
+  for (std::size_t i = 0; i < cart.lines.size(); ++i) {
+    auto& line = cart.lines[i];
+    line.cartDiscount = shares[i];
+    const auto taxed = catalog::taxOn(line.gross - line.lineDiscount - line.cartDiscount, line.taxRate, pricesIncludeTax);
+    line.tax = taxed.tax;
+    line.total = taxed.total;
+
+    cart.subtotal += line.gross;
+    cart.discount += line.lineDiscount + line.cartDiscount;
+    cart.tax += line.tax;
+    cart.total += line.total;
+    cart.costTotal += line.unitCost * line.qty;
+  }
+  return cart;
+}
+
+nlohmann::json toJson(const PricedLine& line) {
+  return {{"productId", line.productId}, {"colorId", optionalText(line.colorId)},
+          {"sizeId", optionalText(line.sizeId)}, {"name", line.name},
+          {"qty", line.qty},               {"unitPrice", line.unitPrice},
+          {"unitCost", line.unitCost},     {"gross", line.gross},
+          {"lineDiscount", line.lineDiscount}, {"cartDiscount", line.cartDiscount},
+          {"taxRate", line.taxRate},       {"tax", line.tax},
+          {"total", line.total}};
+}
+
+nlohmann::json toJson(const PricedCart& cart) {
+  nlohmann::json lines = nlohmann::json::array();
+  for (const auto& line : cart.lines) lines.push_back(toJson(line));
+  return {{"lines", std::move(lines)}, {"subtotal", cart.subtotal}, {"discount", cart.discount},
+          {"tax", cart.tax},           {"total", cart.total},       {"costTotal", cart.costTotal}};
+}
+
+}  // namespace qasirola::selling

@@ -1,0 +1,151 @@
+#include "selling/returns.h"
+
+#include <cmath>
+
+#include "access/permissions.h"
+#include "accounts/sessions.h"
+#include "catalog/stock_ledger.h"
+#include "store/clock.h"
+#include "store/database.h"
+#include "store/journal.h"
+#include "store/pos_error.h"
+#include "store/settings.h"
+
+namespace qasirola::selling {
+namespace {
+
+using store::Params;
+using store::PosError;
+using store::Value;
+
+// round(a / b) with halves upwards, for b > 0.
+std::int64_t roundDiv(__int128 a, __int128 b) {
+  const __int128 twice = 2 * a + b;
+  const __int128 d = 2 * b;
+  __int128 q = twice / d;
+  if (twice % d != 0 && (twice < 0)) --q;
+  return static_cast<std::int64_t>(q);
+}
+
+bool mayRefund(const store::DomainContext& ctx) {
+  if (access::can(ctx, "refund")) return true;
+  return ctx.actor.role == "cashier" && store::getSetting(ctx.db, "cashier_can_refund") == "1";
+}
+
+struct ReturnedLine {
+  std::string saleLineId;
+  std::int64_t qty = 0;
+  std::int64_t amount = 0;
+};
+
+void restock(const store::DomainContext& ctx, const store::Row& saleLine, std::int64_t qty, const std::string& returnId) {
+  catalog::MovementRequest movement{.productId = saleLine["product_id"].get<std::string>(),
+                                    .delta = qty,
+                                    .kind = "return",
+                                    .refType = "return",
+                                    .refId = returnId,
+                                    .unitCost = saleLine["unit_cost"].get<std::int64_t>()};
+  catalog::applyMovement(ctx, movement);
+  for (const char* column : {"color_id", "size_id"}) {
+    if (!saleLine[column].is_string()) continue;
+    movement.variantId = saleLine[column].get<std::string>();
+    catalog::applyMovement(ctx, movement);
+  }
+}
+
+}  // namespace
+
+std::int64_t refundShare(std::int64_t lineTotal, std::int64_t lineQty, std::int64_t returnedQty, std::int64_t qty) {
+  if (lineQty <= 0) return 0;
+  return roundDiv(static_cast<__int128>(lineTotal) * (returnedQty + qty), lineQty) -
+         roundDiv(static_cast<__int128>(lineTotal) * returnedQty, lineQty);
+}
+
+PostedReturn postReturn(const store::DomainContext& ctx, const ReturnRequest& request) {
+  auto& db = ctx.db;
+  if (!mayRefund(ctx)) throw PosError("ليست لديك صلاحية الإرجاع.", "forbidden");
+
+  const auto sale = db.get("SELECT id, total, refunded_total, customer_id, channel FROM sales WHERE id = ?",
+                           Params::array({request.saleId}));
+  if (!sale) throw PosError("الفاتورة غير موجودة.");
+  if ((*sale)["channel"] == "online") {
+    throw PosError("طلب موقع: سجّل الإرجاع في المنصة، وسيصل الإرجاع إلى البرنامج تلقائياً.", "online_order");
+  }
+  const auto sessionId = accounts::openSessionId(db);
+  if (request.method == "cash" && !sessionId) throw PosError("افتح الصندوق لإرجاع المبلغ نقداً.");
+  if (request.method == "credit" && (*sale)["customer_id"].is_null()) {
+    throw PosError("لا يمكن الإرجاع على الكريدي لفاتورة بلا زبون.");
+  }
+  std::vector<const ReturnLineRequest*> kept;
+  for (const auto& line : request.lines) {
+    if (line.qty > 0) kept.push_back(&line);
+  }
+  if (kept.empty()) throw PosError("اختر الكميات المراد إرجاعها.");
+
+  return db.tx([&] {
+    const std::string now = store::ctxNow(ctx);
+    PostedReturn posted{store::newId(), store::nextCounter(db, "return"), 0};
+    std::int64_t costTotal = 0;
+    std::vector<ReturnedLine> returned;
+    for (const auto* request_line : kept) {
+      const auto saleLine = db.get(
+          "SELECT product_id, color_id, size_id, qty, unit_cost, total, returned_qty FROM sale_lines "
+          "WHERE id = ? AND sale_id = ?",
+          Params::array({request_line->saleLineId, request.saleId}));
+      if (!saleLine) throw PosError("سطر غير موجود في هذه الفاتورة.");
+      const auto lineQty = (*saleLine)["qty"].get<std::int64_t>();
+      const auto already = (*saleLine)["returned_qty"].get<std::int64_t>();
+      const double qty = request_line->qty;
+      if (std::floor(qty) != qty || qty + static_cast<double>(already) > static_cast<double>(lineQty)) {
+        throw PosError("الكمية المرجعة أكبر من المباعة.");
+      }
+      const auto units = static_cast<std::int64_t>(qty);
+      const std::int64_t amount = refundShare((*saleLine)["total"].get<std::int64_t>(), lineQty, already, units);
+      posted.total += amount;
+      costTotal += (*saleLine)["unit_cost"].get<std::int64_t>() * units;
+      db.run("UPDATE sale_lines SET returned_qty = returned_qty + ? WHERE id = ?",
+             Params::array({units, request_line->saleLineId}));
+      if (request.restock) restock(ctx, *saleLine, units, posted.id);
+      returned.push_back({request_line->saleLineId, units, amount});
+    }
+
+    // Goods that do not come back keep their cost in the sale.
+    if (!request.restock) costTotal = 0;
+    const Value session = sessionId ? Value(*sessionId) : Value(nullptr);
+    db.run(R"(INSERT INTO returns (id, number, sale_id, created_at, user_id, session_id, total, cost_total, refund_method,
+                reason, restock) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?))",
+           Params::array({posted.id, posted.number, request.saleId, now, ctx.actor.id, session, posted.total, costTotal,
+                          request.method, request.reason && !request.reason->empty() ? Value(*request.reason) : Value(),
+                          request.restock ? 1 : 0}));
+    nlohmann::json rows = nlohmann::json::array();
+    for (const auto& line : returned) {
+      db.run("INSERT INTO return_lines (id, return_id, sale_line_id, qty, amount) VALUES (?, ?, ?, ?, ?)",
+             Params::array({store::newId(), posted.id, line.saleLineId, line.qty, line.amount}));
+      rows.push_back({{"lineId", line.saleLineId}, {"qty", line.qty}, {"amount", line.amount}});
+    }
+
+    db.run(R"(UPDATE sales SET refunded_total = refunded_total + :amount,
+                status = CASE WHEN refunded_total + :amount >= total THEN 'refunded' ELSE 'partially_refunded' END
+              WHERE id = :id)",
+           Params{{"amount", posted.total}, {"id", request.saleId}});
+
+    if (request.method == "credit") {
+      const auto customerId = (*sale)["customer_id"];
+      db.run(R"(INSERT INTO customer_ledger (id, customer_id, kind, amount, ref_id, user_id, session_id, created_at)
+                VALUES (?, ?, 'return', ?, ?, ?, ?, ?))",
+             Params::array({store::newId(), customerId, -posted.total, posted.id, ctx.actor.id, session, now}));
+      db.run("UPDATE customers SET balance = balance - ? WHERE id = ?", Params::array({posted.total, customerId}));
+    }
+
+    store::appendJournal(ctx, "return", posted.id,
+                         {{"number", posted.number},
+                          {"saleId", request.saleId},
+                          {"total", posted.total},
+                          {"method", request.method},
+                          {"restock", request.restock},
+                          {"rows", std::move(rows)}});
+    return posted;
+  });
+}
+
+}  // namespace qasirola::selling

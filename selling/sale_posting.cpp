@@ -1,0 +1,190 @@
+#include "selling/sale_posting.h"
+
+#include <array>
+#include <cmath>
+#include <cstdlib>
+
+#include "access/permissions.h"
+#include "accounts/sessions.h"
+#include "catalog/money.h"
+#include "catalog/stock_ledger.h"
+#include "store/clock.h"
+#include "store/database.h"
+#include "store/journal.h"
+#include "store/pos_error.h"
+#include "store/settings.h"
+
+namespace qasirola::selling {
+namespace {
+
+using store::Params;
+using store::PosError;
+using store::Value;
+
+// Beyond 2^53 a JavaScript number no longer holds every integer.
+constexpr double MAX_EXACT = 9007199254740992.0;
+
+bool isCounterMethod(const std::string& method) {
+  return method == "cash" || method == "card" || method == "transfer" || method == "credit";
+}
+
+// The setting read as a number; empty or unreadable text counts as no allowance at all.
+std::int64_t cashierDiscountLimit(store::Database& db) {
+  const std::string text = store::getSetting(db, "cashier_max_discount_bp");
+  char* end = nullptr;
+  const double value = std::strtod(text.c_str(), &end);
+  if (end == text.c_str() || !std::isfinite(value)) return 0;
+  return static_cast<std::int64_t>(std::floor(value + 0.5));
+}
+
+void checkDiscount(const store::DomainContext& ctx, const PricedCart& cart) {
+  if (cart.discount <= 0) return;
+  if (!access::can(ctx, "discount")) throw PosError("ليست لديك صلاحية الخصم.", "forbidden");
+  const bool approvedByManager = ctx.approver && ctx.approver->role != "cashier";
+  if (ctx.actor.role != "cashier" || approvedByManager) return;
+  const std::int64_t limit = cashierDiscountLimit(ctx.db);
+  if (cart.discount > catalog::rateOf(cart.subtotal, limit)) {
+    throw PosError("الخصم يتجاوز الحد المسموح للكاشير (" + plainPercent(limit) + "%).", "discount_limit");
+  }
+}
+
+// What the customer hands over, by method, once every payment has been read.
+struct Tender {
+  std::int64_t cashHanded = 0;
+  std::int64_t card = 0;
+  std::int64_t transfer = 0;
+  std::int64_t credit = 0;
+  std::int64_t nonCash() const { return card + transfer + credit; }
+};
+
+Tender readPayments(const std::vector<PaymentInput>& payments) {
+  Tender tender;
+  for (const auto& payment : payments) {
+    if (!isCounterMethod(payment.method)) throw PosError("طريقة دفع غير معروفة.");
+    const double amount = payment.amount;
+    if (!(amount >= 0 && amount <= MAX_EXACT) || std::floor(amount) != amount) throw PosError("مبلغ الدفع غير صالح.");
+    const auto centimes = static_cast<std::int64_t>(amount);
+    if (payment.method == "cash") tender.cashHanded += centimes;
+    else if (payment.method == "card") tender.card += centimes;
+    else if (payment.method == "transfer") tender.transfer += centimes;
+    else tender.credit += centimes;
+  }
+  return tender;
+}
+
+Value textOrNull(const std::optional<std::string>& text) {
+  return text && !text->empty() ? Value(*text) : Value(nullptr);
+}
+
+void moveSaleStock(const store::DomainContext& ctx, const PricedLine& line, const std::string& saleId) {
+  catalog::MovementRequest movement{.productId = line.productId,
+                                    .delta = -line.qty,
+                                    .kind = "sale",
+                                    .refType = "sale",
+                                    .refId = saleId,
+                                    .unitCost = line.unitCost,
+                                    .enforceAvailability = true};
+  catalog::applyMovement(ctx, movement);
+  for (const auto* option : {&line.colorId, &line.sizeId}) {
+    if (!*option) continue;
+    movement.variantId = **option;
+    catalog::applyMovement(ctx, movement);
+  }
+}
+
+}  // namespace
+
+std::string plainPercent(std::int64_t bp) {
+  const std::uint64_t magnitude = bp < 0 ? 0 - static_cast<std::uint64_t>(bp) : static_cast<std::uint64_t>(bp);
+  std::string text = bp < 0 ? "-" : "";
+  text += std::to_string(magnitude / 100);
+  if (const auto cents = magnitude % 100; cents != 0) {
+    text += '.';
+    text += static_cast<char>('0' + cents / 10);
+    if (cents % 10 != 0) text += static_cast<char>('0' + cents % 10);
+  }
+  return text;
+}
+
+PostedSale postSale(const store::DomainContext& ctx, const SaleRequest& request) {
+  auto& db = ctx.db;
+  access::requirePermission(ctx, "sell");
+  const auto sessionId = accounts::openSessionId(db);
+  if (!sessionId) throw PosError("افتح الصندوق قبل البيع.", "no_session");
+
+  const PricedCart cart = priceCart(ctx, request.lines, request.cartDiscount);
+  checkDiscount(ctx, cart);
+
+  const Tender tender = readPayments(request.payments);
+  if (tender.nonCash() > cart.total) throw PosError("مبلغ البطاقة/التحويل/الكريدي أكبر من المطلوب.");
+  const std::int64_t cashDue = cart.total - tender.nonCash();
+  if (tender.cashHanded < cashDue) throw PosError("المبلغ المدفوع أقل من المطلوب.", "underpaid");
+  const std::int64_t change = tender.cashHanded - cashDue;
+
+  const bool chosenCustomer = request.customerId && !request.customerId->empty();
+  std::optional<store::Row> customer;
+  if (chosenCustomer) {
+    customer = db.get("SELECT name, phone, balance, credit_limit, active FROM customers WHERE id = ?",
+                      Params::array({*request.customerId}));
+  }
+  if (tender.credit > 0) {
+    if (!chosenCustomer) throw PosError("اختر الزبون للبيع بالكريدي.", "customer_required");
+    if (!customer || (*customer)["active"] != 1) throw PosError("الزبون غير موجود.");
+    const auto limit = (*customer)["credit_limit"].get<std::int64_t>();
+    if (limit > 0 && (*customer)["balance"].get<std::int64_t>() + tender.credit > limit) {
+      throw PosError("تجاوز سقف الكريدي للزبون " + (*customer)["name"].get<std::string>() + ".", "credit_limit");
+    }
+  }
+  // The customer's name and phone as they were at the time of sale; a customer not in the list
+  // keeps what was typed.
+  Value customerName = textOrNull(request.customerName);
+  Value customerPhone = textOrNull(request.customerPhone);
+  if (chosenCustomer) {
+    customerName = customer ? (*customer)["name"] : Value(nullptr);
+    customerPhone = customer ? (*customer)["phone"] : Value(nullptr);
+  }
+
+  return db.tx([&] {
+    const std::string now = store::ctxNow(ctx);
+    PostedSale posted{store::newId(), store::nextCounter(db, "sale"), cart.total, change, tender.credit, cart.discount};
+    const Value customerId = chosenCustomer ? Value(*request.customerId) : Value(nullptr);
+
+    db.run(R"(INSERT INTO sales (id, number, created_at, user_id, session_id, customer_id, customer_name, customer_phone,
+                subtotal, discount, tax, total, cost_total, paid, change_due, credit, status, note)
+              VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'completed', ?))",
+           Params::array({posted.id, posted.number, now, ctx.actor.id, *sessionId, customerId, customerName,
+                          customerPhone, cart.subtotal, cart.discount, cart.tax, cart.total, cart.costTotal,
+                          tender.nonCash() + tender.cashHanded, change, tender.credit, textOrNull(request.note)}));
+
+    for (const auto& line : cart.lines) {
+      db.run(R"(INSERT INTO sale_lines (id, sale_id, product_id, color_id, size_id, name, qty, unit_price, unit_cost,
+                  line_discount, cart_discount, tax_rate, tax, total)
+                VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?))",
+             Params::array({store::newId(), posted.id, line.productId, textOrNull(line.colorId),
+                            textOrNull(line.sizeId), line.name, line.qty, line.unitPrice, line.unitCost,
+                            line.lineDiscount, line.cartDiscount, line.taxRate, line.tax, line.total}));
+      moveSaleStock(ctx, line, posted.id);
+    }
+
+    // One row per method in a fixed order; cash records what the drawer keeps, not what was handed.
+    const std::array<std::pair<const char*, std::int64_t>, 4> rows{
+        {{"cash", cashDue}, {"card", tender.card}, {"transfer", tender.transfer}, {"credit", tender.credit}}};
+    for (const auto& [method, amount] : rows) {
+      if (amount <= 0) continue;
+      db.run("INSERT INTO sale_payments (id, sale_id, method, amount) VALUES (?, ?, ?, ?)",
+             Params::array({store::newId(), posted.id, method, amount}));
+    }
+
+    if (tender.credit > 0) {
+      db.run(R"(INSERT INTO customer_ledger (id, customer_id, kind, amount, ref_id, user_id, session_id, created_at)
+                VALUES (?, ?, 'sale', ?, ?, ?, ?, ?))",
+             Params::array({store::newId(), *request.customerId, tender.credit, posted.id, ctx.actor.id, *sessionId, now}));
+      db.run("UPDATE customers SET balance = balance + ? WHERE id = ?", Params::array({tender.credit, *request.customerId}));
+    }
+
+    store::appendJournal(ctx, "sale", posted.id, *store::saleDigestRecord(db, posted.id));
+    return posted;
+  });
+}
+
+}  // namespace qasirola::selling
