@@ -53,6 +53,7 @@ describe('catalogue and stock', () => {
     await categories.getByPlaceholder('اسم الفئة').fill('ملابس');
     await categories.getByRole('button', { name: 'إضافة' }).click();
     await categories.getByText('ملابس', { exact: true }).waitFor();
+    await screenshot(page, 'categories-dialog');
     await categories.getByRole('button', { name: 'إغلاق' }).click();
 
     // A new product starts in the category being shown.
@@ -89,6 +90,7 @@ describe('catalogue and stock', () => {
     ]);
     // The add row keeps the last kind.
     expect(await edit.getByRole('combobox', { name: 'النوع' }).inputValue()).toBe('size');
+    await screenshot(page, 'product-dialog');
     await edit.getByRole('button', { name: 'إغلاق' }).click();
 
     const row = tableRow(page, PRODUCT);
@@ -122,6 +124,7 @@ describe('catalogue and stock', () => {
     await dialog.getByPlaceholder('-2').fill('-2');
     await field(dialog, 'السبب', 'select').selectOption('damage');
     await field(dialog, 'ملاحظة').fill('تمزق');
+    await screenshot(page, 'adjustment-dialog');
     await dialog.getByRole('button', { name: 'حفظ' }).click();
     await expectToast(page, 'تم تعديل المخزون');
     await expect.poll(() => tableRow(page, PRODUCT).locator('td').nth(1).innerText()).toBe('10');

@@ -3,7 +3,9 @@ import { useEffect } from 'preact/hooks';
 import { Icon } from './Icon';
 
 interface ModalProps {
-  title: string;
+  title: ComponentChildren;
+  /** The dialog's accessible name, when the title is not plain text. */
+  label?: string;
   onClose: () => void;
   children: ComponentChildren;
   footer?: ComponentChildren;
@@ -11,7 +13,7 @@ interface ModalProps {
 }
 
 /** A dialog above the screen, closed by its button, by Escape or by a click beside it. */
-export function Modal({ title, onClose, children, footer, wide }: ModalProps) {
+export function Modal({ title, label, onClose, children, footer, wide }: ModalProps) {
   useEffect(() => {
     const onKey = (e: KeyboardEvent) => {
       if (e.key === 'Escape') onClose();
@@ -27,7 +29,7 @@ export function Modal({ title, onClose, children, footer, wide }: ModalProps) {
         if (e.target === e.currentTarget) onClose();
       }}
     >
-      <div class={wide ? 'modal dialog dialog-wide' : 'modal dialog'} role="dialog" aria-modal="true" aria-label={title}>
+      <div class={wide ? 'modal dialog dialog-wide' : 'modal dialog'} role="dialog" aria-modal="true" aria-label={label ?? (typeof title === 'string' ? title : undefined)}>
         <header class="dialog-head">
           <h2 class="dialog-title">{title}</h2>
           <button type="button" class="icon-btn" aria-label="إغلاق" onClick={onClose}>

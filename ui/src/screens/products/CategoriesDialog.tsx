@@ -26,7 +26,9 @@ export function CategoriesDialog({ categories, onClose }: { categories: Category
         {categories.map((c) => (
           <li key={c.id} class="plain-row">
             <span class="swatch" style={{ background: swatchColor(c.color) }} />
-            <span class="plain-row-main">{c.name}</span>
+            <span class="plain-row-main" dir="auto">
+              {c.name}
+            </span>
             <button
               type="button"
               class="icon-btn icon-btn-sm icon-btn-danger"

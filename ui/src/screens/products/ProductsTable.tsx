@@ -39,7 +39,9 @@ export function ProductsTable({ rows, withCosts, onOpen }: ProductsTableProps) {
             <tr key={p.id} class="is-clickable" onClick={() => onOpen(p.id)}>
               <td>
                 <span class="name-cell">
-                  <span class="name">{p.name}</span>
+                  <span class="name" dir="auto">
+                    {p.name}
+                  </span>
                   <ProductBadges origin={p.origin} variantCount={p.variant_count} />
                 </span>
               </td>
@@ -47,7 +49,7 @@ export function ProductsTable({ rows, withCosts, onOpen }: ProductsTableProps) {
                 {p.category_name ? (
                   <span class="category-cell">
                     <span class="swatch" style={{ background: swatchColor(p.category_color) }} />
-                    {p.category_name}
+                    <bdi>{p.category_name}</bdi>
                   </span>
                 ) : (
                   '—'

@@ -51,7 +51,9 @@ export function VariantsSection({ product }: { product: ProductRow }) {
               <span class={`badge badge-sm ${v.kind === 'color' ? 'badge-brand' : 'badge-grey'}`}>
                 {VARIANT_KIND_LABELS[v.kind] ?? v.kind}
               </span>
-              <span class="plain-row-main">{v.name}</span>
+              <span class="plain-row-main" dir="auto">
+                {v.name}
+              </span>
               {v.price_delta !== 0 && <span class="num muted" dir="ltr">{supplementText(v.price_delta)}</span>}
               {v.barcode && <span class="code muted">{v.barcode}</span>}
               <span class="badge badge-grey num" dir="ltr">{v.qty === null ? '∞' : v.qty}</span>

@@ -51,7 +51,16 @@ export function AdjustmentDialog({ product, onClose }: { product: ProductListRow
   );
 
   return (
-    <Modal title={`تعديل مخزون: ${product.name}`} onClose={onClose} footer={footer}>
+    <Modal
+      title={
+        <>
+          تعديل مخزون: <bdi>{product.name}</bdi>
+        </>
+      }
+      label={`تعديل مخزون: ${product.name}`}
+      onClose={onClose}
+      footer={footer}
+    >
       <div class="form">
         {tracked.length > 0 && (
           <label class="field">

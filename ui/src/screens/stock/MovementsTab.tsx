@@ -40,10 +40,19 @@ export function MovementsTab() {
               </td>
               <td>
                 <span class="name">
-                  {m.product_name ?? '—'}
-                  {m.variant_name ? ` · ${m.variant_name}` : ''}
+                  <bdi>{m.product_name ?? '—'}</bdi>
+                  {m.variant_name && (
+                    <>
+                      {' · '}
+                      <bdi>{m.variant_name}</bdi>
+                    </>
+                  )}
                 </span>
-                {m.note && <span class="sub-note">{m.note}</span>}
+                {m.note && (
+                  <span class="sub-note" dir="auto">
+                    {m.note}
+                  </span>
+                )}
               </td>
               <td>{movementKindLabel(m.kind)}</td>
               <td class={`num ${qtyToneClass(m.delta)}`}>

@@ -93,7 +93,9 @@ export function QuantitiesTab({ search, onSearch, sort, onSort, onOpenCard, onAd
                 <tr key={p.id} class="is-clickable" onClick={() => onOpenCard(p)}>
                   <td>
                     <span class="name-cell">
-                      <span class="name">{p.name}</span>
+                      <span class="name" dir="auto">
+                        {p.name}
+                      </span>
                       <ProductBadges origin={p.origin} variantCount={p.variant_count} />
                     </span>
                   </td>

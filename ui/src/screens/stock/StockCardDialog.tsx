@@ -77,8 +77,13 @@ function Purchases({ card }: { card: StockCard }) {
                 <span dir="ltr">{formatDateTime(p.created_at)}</span>
               </td>
               <td>
-                {p.supplier_name || '—'}
-                {p.variant_name ? ` · ${p.variant_name}` : ''}
+                <bdi>{p.supplier_name || '—'}</bdi>
+                {p.variant_name && (
+                  <>
+                    {' · '}
+                    <bdi>{p.variant_name}</bdi>
+                  </>
+                )}
               </td>
               <td class="num">{p.qty}</td>
               <td class="num">
@@ -96,9 +101,19 @@ export function StockCardDialog({ productId, productName, onClose }: { productId
   const withCosts = actorCan('view_costs');
   const [card] = useLoad(() => call('stockCard', { productId }), [productId], null as StockCard | null);
   const productQty = card?.items.find((i) => i.variant_id === null)?.qty ?? 0;
+  const name = card?.product.name ?? productName;
 
   return (
-    <Modal title={`بطاقة المخزون: ${card?.product.name ?? productName}`} onClose={onClose} wide>
+    <Modal
+      title={
+        <>
+          بطاقة المخزون: <bdi>{name}</bdi>
+        </>
+      }
+      label={`بطاقة المخزون: ${name}`}
+      onClose={onClose}
+      wide
+    >
       {card && (
         <>
           <div class="stat-grid">

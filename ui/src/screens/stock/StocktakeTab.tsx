@@ -167,7 +167,8 @@ export function StocktakeTab({ search, onSearch, sort, counts, onCounts }: Stock
               return (
                 <tr key={r.key} class={r.isVariant ? 'is-variant' : undefined}>
                   <td>
-                    <span class="name">{r.isVariant ? `↳ ${r.name}` : r.name}</span>
+                    {r.isVariant && '↳ '}
+                    <bdi class="name">{r.name}</bdi>
                   </td>
                   <td class="num">
                     <span dir="ltr">{r.expected}</span>
