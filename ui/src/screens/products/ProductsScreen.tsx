@@ -25,7 +25,7 @@ export function ProductsScreen() {
   const [showCategories, setShowCategories] = useState(false);
 
   const [categories] = useLoad(() => call('listCategories', {}), [], []);
-  const [rows] = useLoad(
+  const [rows, loading] = useLoad(
     () => searchProducts({ search, categoryId: categoryId || undefined, sort, limit: PRODUCTS_LIMIT }),
     [search, categoryId, sort],
     [],
@@ -72,7 +72,7 @@ export function ProductsScreen() {
           ))}
         </select>
       </div>
-      <ProductsTable rows={rows} withCosts={withCosts} onOpen={setOpen} />
+      <ProductsTable rows={rows} loading={loading} withCosts={withCosts} onOpen={setOpen} />
       {open !== undefined && (
         <ProductDialog
           productId={open}

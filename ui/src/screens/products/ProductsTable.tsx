@@ -7,11 +7,13 @@ import { marginText } from './productForm';
 
 interface ProductsTableProps {
   rows: ProductListRow[];
+  /** While the first answer is awaited the list is not known to be empty. */
+  loading: boolean;
   withCosts: boolean;
   onOpen: (id: string) => void;
 }
 
-export function ProductsTable({ rows, withCosts, onOpen }: ProductsTableProps) {
+export function ProductsTable({ rows, loading, withCosts, onOpen }: ProductsTableProps) {
   const columns = withCosts ? 7 : 5;
   return (
     <div class="table-wrap">
@@ -28,7 +30,7 @@ export function ProductsTable({ rows, withCosts, onOpen }: ProductsTableProps) {
           </tr>
         </thead>
         <tbody>
-          {rows.length === 0 && (
+          {rows.length === 0 && !loading && (
             <tr>
               <td class="empty" colSpan={columns}>
                 لا توجد منتجات بعد

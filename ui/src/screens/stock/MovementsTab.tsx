@@ -8,7 +8,7 @@ export const MOVEMENTS_SHOWN = 500;
 
 export function MovementsTab() {
   const withCosts = actorCan('view_costs');
-  const [movements] = useLoad(() => call('listMovements', { limit: MOVEMENTS_SHOWN }), [], []);
+  const [movements, loading] = useLoad(() => call('listMovements', { limit: MOVEMENTS_SHOWN }), [], []);
   const columns = withCosts ? 7 : 6;
 
   return (
@@ -26,7 +26,7 @@ export function MovementsTab() {
           </tr>
         </thead>
         <tbody>
-          {movements.length === 0 && (
+          {movements.length === 0 && !loading && (
             <tr>
               <td class="empty" colSpan={columns}>
                 لا توجد حركات

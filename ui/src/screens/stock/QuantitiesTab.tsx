@@ -34,7 +34,7 @@ export function QuantitiesTab({ search, onSearch, sort, onSort, onOpenCard, onAd
   const [lowOnly, setLowOnly] = useState(false);
   const withCosts = actorCan('view_costs');
   const [value] = useLoad(() => call('stockValue', {}), [], NO_VALUE);
-  const [rows] = useLoad(
+  const [rows, loading] = useLoad(
     () => searchProducts({ search, sort, lowStock: lowOnly || undefined, trackedOnly: true }),
     [search, sort, lowOnly],
     [],
@@ -80,7 +80,7 @@ export function QuantitiesTab({ search, onSearch, sort, onSort, onOpenCard, onAd
             </tr>
           </thead>
           <tbody>
-            {tracked.length === 0 && (
+            {tracked.length === 0 && !loading && (
               <tr>
                 <td class="empty" colSpan={columns}>
                   لا توجد منتجات متتبعة
