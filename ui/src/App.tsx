@@ -24,11 +24,15 @@ function useStartupCurtain(): Curtain {
   }, []);
 
   useEffect(() => {
-    if (curtain !== 'shown' || booting || !minimumPassed) return;
-    setCurtain('fading');
+    if (curtain === 'shown' && !booting && minimumPassed) setCurtain('fading');
+  }, [booting, minimumPassed, curtain]);
+
+  // Its own effect: the change to 'fading' re-runs the one above, whose clean-up would cancel this.
+  useEffect(() => {
+    if (curtain !== 'fading') return;
     const timer = window.setTimeout(() => setCurtain('gone'), STARTUP_FADE_MS);
     return () => window.clearTimeout(timer);
-  }, [booting, minimumPassed, curtain]);
+  }, [curtain]);
 
   return curtain;
 }

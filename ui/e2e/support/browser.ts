@@ -6,7 +6,19 @@ import { chromium, type Browser, type Page } from 'playwright-core';
 import { REPO_ROOT, type RunningProgram } from './program';
 
 export const CHROMIUM_PATH = process.env.CHROMIUM ?? '/usr/bin/chromium';
-export const CHROMIUM_ARGS = ['--no-sandbox', '--disable-dev-shm-usage', '--disable-gpu', '--no-first-run', '--lang=ar-MA'];
+// Headless, as root on a machine without a display, and quiet: no calls home, no updates, no QUIC.
+// Playwright adds --headless and a fresh --user-data-dir of its own for every launch.
+export const CHROMIUM_ARGS = [
+  '--no-sandbox',
+  '--disable-dev-shm-usage',
+  '--disable-gpu',
+  '--disable-quic',
+  '--no-first-run',
+  '--disable-background-networking',
+  '--disable-component-update',
+  '--disable-sync',
+  '--lang=ar-MA',
+];
 
 /** Screenshots and traces, not kept in git. */
 export const RESULTS_DIR = path.join(REPO_ROOT, 'ui', 'test-results');
@@ -21,6 +33,10 @@ export interface AppPage {
   dialogs: string[];
   /** Uncaught errors of the page. */
   pageErrors: string[];
+  /** Console messages of level error (a refused resource, a blocked script…). */
+  consoleErrors: string[];
+  /** Requests of the page that failed or were answered with 400 or more, as "STATUS URL". */
+  failedRequests: string[];
 }
 
 /** Opens the program's address in a fresh context, as a till screen of 1366 × 768. */
@@ -29,13 +45,25 @@ export async function openApp(browser: Browser, program: RunningProgram): Promis
   const page = await context.newPage();
   const dialogs: string[] = [];
   const pageErrors: string[] = [];
+  const consoleErrors: string[] = [];
+  const failedRequests: string[] = [];
   page.on('dialog', (dialog) => {
     dialogs.push(dialog.message());
     void dialog.dismiss().catch(() => {});
   });
   page.on('pageerror', (error) => pageErrors.push(String(error)));
+  page.on('console', (message) => {
+    if (message.type() === 'error') consoleErrors.push(message.text());
+  });
+  page.on('requestfailed', (request) => {
+    // An event stream cut by the program stopping is not a fault of the page.
+    if (!request.url().includes('/events?')) failedRequests.push(`failed ${request.url()}`);
+  });
+  page.on('response', (response) => {
+    if (response.status() >= 400) failedRequests.push(`${response.status()} ${response.url()}`);
+  });
   await page.goto(program.url);
-  return { page, dialogs, pageErrors };
+  return { page, dialogs, pageErrors, consoleErrors, failedRequests };
 }
 
 export async function screenshot(page: Page, name: string): Promise<string> {
