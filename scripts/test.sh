@@ -17,6 +17,13 @@ echo "== C++ tests"
 scripts/build.sh build
 ctest --test-dir build --output-on-failure -j "$jobs"
 
+# Whole flows in headless Chromium against the program just built, in browser mode.
+if [ -f ui/package.json ]; then
+  echo "== End-to-end tests"
+  program="$(pwd)/build/host/qasirola-pos"
+  (cd ui && QASIROLA_POS="$program" npm run e2e)
+fi
+
 echo "== C++ tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 scripts/build.sh build-asan -DCMAKE_BUILD_TYPE=Debug -DQASIROLA_SANITIZE=ON -DQASIROLA_BENCH=OFF
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
