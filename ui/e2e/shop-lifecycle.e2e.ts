@@ -2,7 +2,7 @@
 // the PIN lock-out, a downloaded backup restored on a second program with an empty data folder,
 // and what the page may not do (run injected inline script, reach the shop before sign-in).
 
-import { readFileSync } from 'node:fs';
+import { readFileSync, rmSync } from 'node:fs';
 import path from 'node:path';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import type { Browser, Page } from 'playwright-core';
@@ -118,8 +118,11 @@ beforeAll(async () => {
 
 afterAll(async () => {
   await browser?.close();
-  const codes = await Promise.all([first?.stop(), second?.stop()]);
-  expect(codes.filter((c) => c !== undefined)).toEqual(codes.filter((c) => c !== undefined).map(() => 0));
+  const programs = [first, second].filter((p): p is RunningProgram => !!p);
+  const codes = await Promise.all(programs.map((p) => p.stop()));
+  // The restarted program runs on a data folder handed to it, which it leaves in place.
+  for (const p of programs) rmSync(p.dataHome, { recursive: true, force: true });
+  expect(codes).toEqual(programs.map(() => 0));
 });
 
 describe('a shop from setup to restore', () => {
@@ -191,6 +194,12 @@ describe('a shop from setup to restore', () => {
     expect(await page.locator('.rail [aria-current="page"]').textContent()).toBe('البيع');
     expect(await page.locator('.content .page-title').first().textContent()).toBe('البيع');
     await screenshot(page, 'shell-counter');
+
+    // The token left the address bar for the tab's storage: a reload finds the owner still signed in.
+    expect(page.url()).not.toContain('token=');
+    await page.reload();
+    await page.locator('.rail').waitFor();
+    expect(await page.locator('.user-badge').textContent()).toContain(OWNER.ownerName);
     expectCleanPage(app);
   }, 90_000);
 
@@ -239,6 +248,28 @@ describe('a shop from setup to restore', () => {
     await submitPin(other, OWNER.pin);
     await other.locator('.rail').waitFor();
     expect(await other.locator('.user-badge').textContent()).toContain(OWNER.ownerName);
+
+    // From the settings a wrong password leaves the open shop as it was; the right one replaces it
+    // and the lock screen follows.
+    await other.locator('.rail').getByRole('button', { name: 'الإعدادات' }).click();
+    await other.locator('.card', { hasText: 'استرجاع نسخة' }).locator('input[type="file"]').setInputFiles(backupFile);
+    const settingsPassword = other.getByPlaceholder('كلمة سر الاسترجاع');
+    const settingsRestore = other.locator('.content').getByRole('button', { name: 'استرجاع', exact: true });
+    await settingsPassword.fill('not-the-password');
+    await settingsRestore.click();
+    await other.getByRole('alertdialog').getByRole('button', { name: 'متابعة' }).click();
+    await expectToast(other, 'كلمة سر الاسترجاع غير صحيحة.');
+    expect(await other.locator('.rail').count()).toBe(1);
+    expect(await other.locator('.brand-store').textContent()).toBe(OWNER.storeName);
+
+    await settingsPassword.fill(OWNER.recoveryPassword);
+    await settingsRestore.click();
+    await other.getByRole('alertdialog').getByRole('button', { name: 'متابعة' }).click();
+    await other.locator('.lock').waitFor({ timeout: 60000 });
+    await expectToast(other, 'تم الاسترجاع');
+    await submitPin(other, OWNER.pin);
+    await other.locator('.rail').waitFor();
+
     expectCleanPage(restoring);
     await other.context().close();
   }, 120_000);
@@ -257,5 +288,22 @@ describe('a shop from setup to restore', () => {
     });
     expect(await violation).toMatch(/^script-src/);
     expect(await page.evaluate(() => (window as unknown as { __injected?: boolean }).__injected)).toBeUndefined();
+  });
+
+  it('saves on SIGTERM: started again on the same data folder it opens the shop at the lock screen', async () => {
+    await page.context().close();
+    const dataHome = first.dataHome;
+    expect(await first.stop({ keepData: true })).toBe(0);
+    first = await startProgram({ dataHome });
+    const again = await openApp(browser, first);
+    await again.page.locator('.lock').waitFor();
+    expect(await again.page.locator('.lock-store').textContent()).toBe(OWNER.storeName);
+    await submitPin(again.page, OWNER.pin);
+    await again.page.locator('.rail').waitFor();
+    // The first start of an existing shop makes the day's backup.
+    await again.page.locator('.rail').getByRole('button', { name: 'الإعدادات' }).click();
+    await again.page.locator('.chips .chip').first().waitFor();
+    expect(await again.page.locator('.chips .chip').allTextContents()).toEqual([expect.stringMatching(/^\d{4}-\d{2}-\d{2}$/)]);
+    expectCleanPage(again);
   });
 });
