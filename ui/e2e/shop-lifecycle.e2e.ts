@@ -134,6 +134,8 @@ describe('a shop from setup to restore', () => {
     expect((await loadedFonts(page)).some((f) => f.startsWith('Cairo'))).toBe(true);
     await page.locator('.startup').waitFor({ state: 'detached' });
     await screenshot(page, 'setup');
+    // No shop yet, so nobody is signed in either.
+    expect(await bridgeFromPage(page, 'listUsers')).toMatchObject({ ok: false, error: { message: 'سجّل الدخول أولاً.' } });
 
     const create = page.getByRole('button', { name: 'إنشاء المتجر' });
     for (const [change, message] of SETUP_REFUSALS) {
@@ -163,8 +165,9 @@ describe('a shop from setup to restore', () => {
     expect(await page.locator('.lock-store').textContent()).toBe(OWNER.storeName);
     expect(await isRightOf(page, '.lock-identity', '.lock-card')).toBe(true);
 
-    const reply = await bridgeFromPage(page, 'getAllSettings');
-    expect(reply).toMatchObject({ ok: false, error: { message: 'سجّل الدخول أولاً.' } });
+    for (const cmd of ['getAllSettings', 'listUsers', 'exportBackup']) {
+      expect(await bridgeFromPage(page, cmd)).toMatchObject({ ok: false, error: { message: 'سجّل الدخول أولاً.' } });
+    }
   });
 
   it('counts four wrong PINs, locks the pad for 30 seconds after the fifth, then takes the right PIN', async () => {
