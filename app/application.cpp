@@ -19,6 +19,7 @@ Application::Application(SessionOptions options)
   addSortChoiceCommands(commands_, device_);
   addCashCommands(commands_, session_);
   addCustomerCommands(commands_, session_);
+  addSellingCommands(commands_, session_);
 }
 
 Application::~Application() { executor_.stop(); }

@@ -18,5 +18,6 @@ void addAttachmentCommands(CommandRegistry& registry, Session& session);
 void addSortChoiceCommands(CommandRegistry& registry, DeviceSettingsStore& device);
 void addCashCommands(CommandRegistry& registry, Session& session);
 void addCustomerCommands(CommandRegistry& registry, Session& session);
+void addSellingCommands(CommandRegistry& registry, Session& session);
 
 }  // namespace qasirola::app

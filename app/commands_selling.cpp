@@ -1,0 +1,158 @@
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "access/approval.h"
+#include "app/args.h"
+#include "app/command_registry.h"
+#include "app/commands.h"
+#include "app/guarded.h"
+#include "app/session.h"
+#include "catalog/money.h"
+#include "selling/cart.h"
+#include "selling/receipts.h"
+#include "selling/returns.h"
+#include "selling/sale_posting.h"
+#include "selling/sales_history.h"
+#include "store/database.h"
+
+namespace qasirola::app {
+namespace {
+
+// A number as the screen sent it: absent gives `absent`, anything but a number gives NaN, which
+// the operation refuses with its own message.
+double numberArg(const Json& args, std::string_view key, double absent) {
+  const auto it = args.find(key);
+  if (it == args.end() || it->is_null()) return absent;
+  if (!it->is_number()) return std::numeric_limits<double>::quiet_NaN();
+  return it->get<double>();
+}
+
+const Json& listArg(const Json& args, std::string_view key) {
+  static const Json empty = Json::array();
+  const auto it = args.find(key);
+  if (it == args.end() || it->is_null()) return empty;
+  if (!it->is_array()) throw std::invalid_argument("argument " + std::string(key) + " must be a list");
+  return *it;
+}
+
+const Json& recordIn(const Json& entry, std::string_view list) {
+  if (!entry.is_object()) throw std::invalid_argument("every entry of " + std::string(list) + " must be a record");
+  return entry;
+}
+
+std::vector<selling::CartLine> cartLines(const Json& args) {
+  std::vector<selling::CartLine> lines;
+  for (const auto& entry : listArg(args, "lines")) {
+    const auto& line = recordIn(entry, "lines");
+    lines.push_back({.productId = argText(line, "productId"),
+                     .colorId = optionalText(line, "colorId"),
+                     .sizeId = optionalText(line, "sizeId"),
+                     .qty = numberArg(line, "qty", std::numeric_limits<double>::quiet_NaN()),
+                     .lineDiscount = numberArg(line, "lineDiscount", 0)});
+  }
+  return lines;
+}
+
+std::optional<selling::CartDiscount> cartDiscount(const Json& args) {
+  const auto it = args.find("cartDiscount");
+  if (it == args.end() || it->is_null()) return std::nullopt;
+  const auto& discount = recordIn(*it, "cartDiscount");
+  return selling::CartDiscount{optionalText(discount, "type").value_or(""), numberArg(discount, "value", 0)};
+}
+
+selling::SaleRequest saleRequest(const Json& args) {
+  selling::SaleRequest request{.lines = cartLines(args),
+                               .cartDiscount = cartDiscount(args),
+                               .customerId = optionalText(args, "customerId"),
+                               .customerName = optionalText(args, "customerName"),
+                               .customerPhone = optionalText(args, "customerPhone"),
+                               .note = optionalText(args, "note")};
+  for (const auto& entry : listArg(args, "payments")) {
+    const auto& payment = recordIn(entry, "payments");
+    request.payments.push_back({optionalText(payment, "method").value_or(""),
+                                numberArg(payment, "amount", std::numeric_limits<double>::quiet_NaN())});
+  }
+  return request;
+}
+
+selling::ReturnRequest returnRequest(const Json& args) {
+  selling::ReturnRequest request{.saleId = argText(args, "saleId"),
+                                 .method = argText(args, "method"),
+                                 .restock = args.contains("restock") ? argBool(args, "restock") : true,
+                                 .reason = optionalText(args, "reason")};
+  for (const auto& entry : listArg(args, "lines")) {
+    const auto& line = recordIn(entry, "lines");
+    // An unreadable quantity counts as 0, as the return dialog sends it.
+    const double qty = numberArg(line, "qty", 0);
+    request.lines.push_back({argText(line, "saleLineId"), std::isnan(qty) ? 0 : qty});
+  }
+  return request;
+}
+
+selling::SalesQuery salesQuery(const Json& args) {
+  selling::SalesQuery query{.sessionId = optionalText(args, "sessionId"),
+                            .channel = optionalText(args, "channel"),
+                            .from = optionalText(args, "from"),
+                            .to = optionalText(args, "to"),
+                            .search = optionalText(args, "search")};
+  const double limit = numberArg(args, "limit", std::numeric_limits<double>::quiet_NaN());
+  if (std::isfinite(limit)) query.limit = static_cast<std::int64_t>(std::clamp(limit, -1e9, 1e9));
+  return query;
+}
+
+Json postedSaleJson(const selling::PostedSale& posted) {
+  return {{"id", posted.id},
+          {"number", posted.number},
+          {"total", posted.total},
+          {"change", posted.change},
+          {"credit", posted.credit}};
+}
+
+}  // namespace
+
+void addSellingCommands(CommandRegistry& registry, Session& session) {
+  registry.addSync("priceCart", [&session](const Json& args) {
+    return Json(selling::toJson(selling::priceCart(session.requireContext(), cartLines(args), cartDiscount(args))));
+  });
+
+  // A manager's ticket for `discount` lifts a cashier's limit. The screen asked for it with the
+  // subtotal in the reason; the journal keeps the shorter "خصم {discount}".
+  registry.addSync("postSale", [&session](const Json& args) {
+    const GuardedCall call(session, args, "discount");
+    const auto ctx = call.context();
+    const auto posted = selling::postSale(ctx, saleRequest(args));
+    if (ctx.approver) {
+      ctx.db.tx([&] { access::journalApproval(ctx, "discount", "خصم " + catalog::formatMoney(posted.discount)); });
+    }
+    return postedSaleJson(posted);
+  });
+
+  addGuarded(registry, session, "postReturn", "refund", [](const store::DomainContext& ctx, const Json& args) {
+    const auto posted = selling::postReturn(ctx, returnRequest(args));
+    return Json{{"id", posted.id}, {"number", posted.number}, {"total", posted.total}};
+  });
+
+  registry.addSync("searchSales", [&session](const Json& args) {
+    Json rows = Json::array();
+    for (auto& row : selling::searchSales(session.requireContext(), salesQuery(args))) rows.push_back(Json(std::move(row)));
+    return rows;
+  });
+
+  registry.addSync("saleDetail", [&session](const Json& args) {
+    const auto detail = selling::saleDetail(session.requireContext(), argText(args, "saleId"));
+    return detail ? Json(*detail) : Json(nullptr);
+  });
+
+  registry.addSync("saleReceipt", [&session](const Json& args) {
+    const auto ctx = session.requireContext();
+    return Json(selling::saleReceipt(ctx.db, argText(args, "saleId")));
+  });
+}
+
+}  // namespace qasirola::app
