@@ -1,3 +1,4 @@
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -15,6 +16,7 @@
 #include "app/commands.h"
 #include "app/guarded.h"
 #include "app/session.h"
+#include "documents/attachments.h"
 
 namespace qasirola::app {
 namespace {
@@ -40,6 +42,34 @@ Json rows(const std::vector<store::Row>& list) {
   Json result = Json::array();
   for (const auto& row : list) result.push_back(Json(row));
   return result;
+}
+
+std::optional<std::int64_t> optionalPixels(const Json& record, std::string_view key) {
+  const auto value = rawArg(record, key);
+  if (value.is_null()) return std::nullopt;
+  if (!value.is_number_integer() || value.get<std::int64_t>() < 0) {
+    throw std::invalid_argument("argument proof." + std::string(key) + " must be a whole number");
+  }
+  return value.get<std::int64_t>();
+}
+
+// The entry and its proof photo commit together, under the one approval the entry was given (a
+// ticket serves once): a refused photo leaves no entry behind to be recorded twice on retry.
+Json recordWithProof(const store::DomainContext& ctx, const Json& args, const char* refType,
+                     const std::function<std::string()>& record) {
+  const auto proof = rawArg(args, "proof");
+  if (!proof.is_null() && !proof.is_object()) throw std::invalid_argument("argument proof must be a record");
+  std::string id;
+  ctx.db.tx([&] {
+    id = record();
+    if (proof.is_null()) return;
+    documents::addAttachment(ctx, {.refType = refType,
+                                   .refId = id,
+                                   .dataUrl = argText(proof, "dataUrl"),
+                                   .width = optionalPixels(proof, "width"),
+                                   .height = optionalPixels(proof, "height")});
+  });
+  return Json(id);
 }
 
 Json texts(std::span<const std::string_view> list) {
@@ -78,19 +108,23 @@ void addCashCommands(CommandRegistry& registry, Session& session) {
   });
 
   // Corrections and remote entries are made in the core only: the screens send neither
-  // `reversalOf` nor `source`.
+  // `reversalOf` nor `source`. An optional `proof` {dataUrl, width, height} is attached to the entry.
   addGuarded(registry, session, "recordCashMove", "cash_moves", [](const store::DomainContext& ctx, const Json& args) {
-    return Json(accounts::recordCashMove(ctx, {.kind = argText(args, "kind"),
-                                               .amount = rawArg(args, "amount"),
-                                               .reason = argText(args, "reason"),
-                                               .category = optionalText(args, "category")}));
+    return recordWithProof(ctx, args, "cash_move", [&] {
+      return accounts::recordCashMove(ctx, {.kind = argText(args, "kind"),
+                                            .amount = rawArg(args, "amount"),
+                                            .reason = argText(args, "reason"),
+                                            .category = optionalText(args, "category")});
+    });
   });
 
   addGuarded(registry, session, "recordExpense", "expenses", [](const store::DomainContext& ctx, const Json& args) {
-    return Json(accounts::recordExpense(ctx, {.category = argText(args, "category"),
-                                              .amount = rawArg(args, "amount"),
-                                              .method = argText(args, "method"),
-                                              .note = optionalText(args, "note")}));
+    return recordWithProof(ctx, args, "expense", [&] {
+      return accounts::recordExpense(ctx, {.category = argText(args, "category"),
+                                           .amount = rawArg(args, "amount"),
+                                           .method = argText(args, "method"),
+                                           .note = optionalText(args, "note")});
+    });
   });
 
   registry.addSync("listExpenses", [&session](const Json& args) {

@@ -579,6 +579,13 @@ export interface ExpenseRow {
   user_name: string | null;
 }
 
+/** A shrunk proof photo sent with the cash move or expense it proves. */
+export interface ProofPhoto {
+  dataUrl: string;
+  width?: number | null;
+  height?: number | null;
+}
+
 /** The category lists in the order offered; the first of each is preselected. */
 export interface CashCategories {
   expense: string[];
@@ -732,14 +739,29 @@ export interface CommandTable {
   closeSession: { args: { countedCash: number; note?: string | null }; result: SessionSummaryView };
   /** Needs `reports` (the signed-in user's own). Newest first; `limit` 60 by default, 1..500. */
   listSessions: { args: { limit?: number }; result: SessionRow[] };
-  /** Approval for `cash_moves`, reason " {amount} — {reason}". Result: the move's id. */
+  /**
+   * Approval for `cash_moves`, reason " {amount} — {reason}". `proof` is attached to the move in
+   * the same transaction, under the same approval. Result: the move's id.
+   */
   recordCashMove: {
-    args: { kind: CashMoveKind; amount: number; reason: string; category?: string | null } & Guarded;
+    args: {
+      kind: CashMoveKind;
+      amount: number;
+      reason: string;
+      category?: string | null;
+      proof?: ProofPhoto | null;
+    } & Guarded;
     result: string;
   };
-  /** Approval for `expenses`, reason "مصروف {category} {amount}". Result: the expense's id. */
+  /** Approval for `expenses`, reason "مصروف {category} {amount}"; `proof` as for a cash move. Result: the expense's id. */
   recordExpense: {
-    args: { category: string; amount: number; method: DirectPaymentMethod; note?: string | null } & Guarded;
+    args: {
+      category: string;
+      amount: number;
+      method: DirectPaymentMethod;
+      note?: string | null;
+      proof?: ProofPhoto | null;
+    } & Guarded;
     result: string;
   };
   /** `from` inclusive, `to` exclusive (ISO UTC); newest first. */

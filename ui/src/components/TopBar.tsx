@@ -1,3 +1,4 @@
+import { call, type SessionRow } from '../bridge';
 import { formatClock, formatShortDate, roleLabel } from '../format';
 import { appState } from '../state/app';
 import { openScreen } from '../state/screens';
@@ -5,9 +6,19 @@ import { lock } from '../state/session';
 import { Icon } from './Icon';
 import { Mark } from './Mark';
 import { useClock } from './useClock';
+import { useLoad } from './useLoad';
 
 function SessionPill() {
-  // Cash sessions are not wired yet: the till reads as closed and the pill leads to the cash screen.
+  // Read again after every action; nothing is drawn until the first answer.
+  const [session] = useLoad<SessionRow | null | undefined>(() => call('currentSession', {}), [], undefined);
+  if (session === undefined) return null;
+  if (session) {
+    return (
+      <span class="pill pill-green">
+        الصندوق مفتوح <strong dir="ltr">#{session.number}</strong>
+      </span>
+    );
+  }
   return (
     <button type="button" class="pill pill-amber" onClick={() => openScreen('cash')}>
       الصندوق مغلق — افتحه للبيع

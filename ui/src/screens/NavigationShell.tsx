@@ -5,6 +5,8 @@ import { Rail } from '../components/Rail';
 import { TopBar } from '../components/TopBar';
 import { appState, applySnapshot } from '../state/app';
 import { canOpenScreen, screenTitle } from '../state/screens';
+import { CashScreen } from './cash/CashScreen';
+import { CustomersScreen } from './customers/CustomersScreen';
 import { PlaceholderScreen } from './PlaceholderScreen';
 import { ProductsScreen } from './products/ProductsScreen';
 import { SettingsScreen } from './SettingsScreen';
@@ -18,6 +20,10 @@ function CurrentScreen({ screen }: { screen: string }) {
       return <ProductsScreen />;
     case 'stock':
       return <StockScreen />;
+    case 'cash':
+      return <CashScreen />;
+    case 'customers':
+      return <CustomersScreen />;
     default:
       return <PlaceholderScreen title={screenTitle(screen)} />;
   }

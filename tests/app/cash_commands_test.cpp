@@ -1,0 +1,63 @@
+#include <gtest/gtest.h>
+
+#include "app/app_fixture.h"
+
+namespace qasirola::app::testing {
+namespace {
+
+// A 1 × 1 PNG.
+constexpr const char* PHOTO =
+    "data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8BQDwAEhQGAhKmMIQAAAABJRU5ErkJggg==";
+
+class CashCommandsTest : public AppTest {
+ protected:
+  // A cashier at the till with an open drawer.
+  void SetUp() override {
+    open();
+    signIn(CASHIER_PIN);
+    ok("openSession", {{"openingCash", 10000}});
+  }
+
+  std::string ticket(const std::string& perm, const std::string& reason) {
+    const auto approval = ok("approve", {{"perm", perm}, {"reason", reason}, {"pin", MANAGER_PIN}});
+    return approval["ticket"];
+  }
+};
+
+TEST_F(CashCommandsTest, ProofPhotoIsAttachedUnderTheSameApproval) {
+  const auto moveId = ok("recordCashMove", {{"kind", "out"},
+                                            {"amount", 2500},
+                                            {"reason", "إيداع"},
+                                            {"approval", ticket("cash_moves", " 25,00 DH — إيداع")},
+                                            {"proof", {{"dataUrl", PHOTO}, {"width", 1}, {"height", 1}}}});
+  const auto movePhotos = ok("listAttachments", {{"refType", "cash_move"}, {"refId", moveId}});
+  ASSERT_EQ(movePhotos.size(), 1u);
+  EXPECT_EQ(movePhotos[0]["mime"], "image/png");
+  EXPECT_EQ(movePhotos[0]["width"], 1);
+
+  const auto expenseId = ok("recordExpense", {{"category", "كراء"},
+                                              {"amount", 1500},
+                                              {"method", "cash"},
+                                              {"approval", ticket("expenses", "مصروف كراء 15,00 DH")},
+                                              {"proof", {{"dataUrl", PHOTO}}}});
+  EXPECT_EQ(ok("listAttachments", {{"refType", "expense"}, {"refId", expenseId}}).size(), 1u);
+}
+
+TEST_F(CashCommandsTest, RefusedProofLeavesNoEntry) {
+  const auto reply = call("recordExpense", {{"category", "كراء"},
+                                            {"amount", 1500},
+                                            {"method", "cash"},
+                                            {"approval", ticket("expenses", "r")},
+                                            {"proof", {{"dataUrl", "data:image/gif;base64,R0lGOD"}}}});
+  ASSERT_EQ(reply["ok"], false);
+  EXPECT_EQ(reply["error"]["message"], "صيغة الصورة غير مدعومة.");
+
+  ok("lock");
+  signIn(MANAGER_PIN);
+  const auto summary = ok("sessionSummary");
+  EXPECT_EQ(summary["cashExpenses"], 0);
+  EXPECT_EQ(summary["expectedCash"], 10000);
+}
+
+}  // namespace
+}  // namespace qasirola::app::testing

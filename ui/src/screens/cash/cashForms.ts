@@ -1,0 +1,75 @@
+// What the cash register's dialogs check before asking anyone for a PIN, the texts an approval is
+// asked with, and the colours and words of a drawer difference.
+
+import type { CashMoveKind, DirectPaymentMethod } from '../../bridge/commands';
+import { formatMoney, parseAmount } from '../../format';
+
+export interface CashMoveForm {
+  amount: string;
+  category: string;
+  reason: string;
+}
+
+export interface ExpenseForm {
+  category: string;
+  amount: string;
+  method: DirectPaymentMethod;
+  note: string;
+}
+
+export const CASH_MOVE_TITLES: Readonly<Record<CashMoveKind, string>> = {
+  in: 'إدخال نقود للدرج',
+  out: 'إخراج نقود من الدرج',
+};
+
+export const EXPENSE_METHODS: readonly { value: DirectPaymentMethod; label: string }[] = [
+  { value: 'cash', label: 'نقداً من الدرج' },
+  { value: 'card', label: 'بطاقة' },
+  { value: 'transfer', label: 'تحويل' },
+];
+
+/**
+ * The core's own refusal, found before a manager is called to the till for nothing; null when the
+ * form may be sent.
+ */
+export function cashMoveProblem(form: CashMoveForm): string | null {
+  if (parseAmount(form.amount) <= 0) return 'المبلغ غير صالح.';
+  if (form.reason.trim() === '') return 'اكتب سبب الحركة.';
+  return null;
+}
+
+export function expenseProblem(form: ExpenseForm): string | null {
+  if (parseAmount(form.amount) <= 0) return 'مبلغ المصروف غير صالح.';
+  if (form.category.trim() === '') return 'اختر فئة المصروف.';
+  return null;
+}
+
+/** The approval text of a cash move; the leading space is part of it. */
+export function cashMoveApprovalReason(form: CashMoveForm): string {
+  return ` ${formatMoney(parseAmount(form.amount))} — ${form.reason.trim()}`;
+}
+
+export function expenseApprovalReason(form: ExpenseForm): string {
+  return `مصروف ${form.category.trim()} ${formatMoney(parseAmount(form.amount))}`;
+}
+
+export type DifferenceTone = 'green' | 'red' | 'amber';
+
+/** Even: success; short: danger; over: warning. */
+export function differenceTone(difference: number): DifferenceTone {
+  if (difference === 0) return 'green';
+  return difference < 0 ? 'red' : 'amber';
+}
+
+/** What follows the difference in the closing dialog. */
+export function differenceWord(difference: number): string {
+  if (difference === 0) return '✓ مطابق';
+  return difference < 0 ? '(نقص)' : '(زيادة)';
+}
+
+/** This calendar month in local time, as the core's timestamps: from inclusive, to exclusive. */
+export function monthRange(now: Date): { from: string; to: string } {
+  const from = new Date(now.getFullYear(), now.getMonth(), 1);
+  const to = new Date(now.getFullYear(), now.getMonth() + 1, 1);
+  return { from: from.toISOString(), to: to.toISOString() };
+}
