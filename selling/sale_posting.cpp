@@ -92,6 +92,106 @@ void moveSaleStock(const store::DomainContext& ctx, const PricedLine& line, cons
   }
 }
 
+// Everything the checks established, ready to be written.
+struct CheckedSale {
+  std::string sessionId;
+  PricedCart cart;
+  Tender tender;
+  std::int64_t cashDue = 0;
+  std::int64_t change = 0;
+  Value customerId;
+  Value customerName;
+  Value customerPhone;
+};
+
+CheckedSale checkSale(const store::DomainContext& ctx, const SaleRequest& request) {
+  auto& db = ctx.db;
+  CheckedSale sale;
+  const auto sessionId = accounts::openSessionId(db);
+  if (!sessionId) throw PosError("افتح الصندوق قبل البيع.", "no_session");
+  sale.sessionId = *sessionId;
+
+  sale.cart = priceCart(ctx, request.lines, request.cartDiscount);
+  checkDiscount(ctx, sale.cart);
+
+  sale.tender = readPayments(request.payments);
+  if (sale.tender.nonCash() > sale.cart.total) throw PosError("مبلغ البطاقة/التحويل/الكريدي أكبر من المطلوب.");
+  sale.cashDue = sale.cart.total - sale.tender.nonCash();
+  if (sale.tender.cashHanded < sale.cashDue) throw PosError("المبلغ المدفوع أقل من المطلوب.", "underpaid");
+  sale.change = sale.tender.cashHanded - sale.cashDue;
+
+  const bool chosenCustomer = request.customerId && !request.customerId->empty();
+  std::optional<store::Row> customer;
+  if (chosenCustomer) {
+    customer = db.get("SELECT name, phone, balance, credit_limit, active FROM customers WHERE id = ?",
+                      Params::array({*request.customerId}));
+  }
+  if (sale.tender.credit > 0) {
+    if (!chosenCustomer) throw PosError("اختر الزبون للبيع بالكريدي.", "customer_required");
+    if (!customer || (*customer)["active"] != 1) throw PosError("الزبون غير موجود.");
+    const auto limit = (*customer)["credit_limit"].get<std::int64_t>();
+    if (limit > 0 && (*customer)["balance"].get<std::int64_t>() + sale.tender.credit > limit) {
+      throw PosError("تجاوز سقف الكريدي للزبون " + (*customer)["name"].get<std::string>() + ".", "credit_limit");
+    }
+  }
+
+  // The customer's name and phone as they were at the time of sale; a customer not in the list
+  // keeps what was typed. An id that names no customer fails on its foreign key when written.
+  if (chosenCustomer) {
+    sale.customerId = *request.customerId;
+    sale.customerName = customer ? (*customer)["name"] : Value(nullptr);
+    sale.customerPhone = customer ? (*customer)["phone"] : Value(nullptr);
+  } else {
+    sale.customerName = textOrNull(request.customerName);
+    sale.customerPhone = textOrNull(request.customerPhone);
+  }
+  return sale;
+}
+
+PostedSale writeSale(const store::DomainContext& ctx, const SaleRequest& request, const CheckedSale& sale) {
+  auto& db = ctx.db;
+  const auto& cart = sale.cart;
+  const auto& tender = sale.tender;
+  const std::string now = store::ctxNow(ctx);
+  PostedSale posted{store::newId(), store::nextCounter(db, "sale"), cart.total, sale.change, tender.credit, cart.discount};
+
+  db.run(R"(INSERT INTO sales (id, number, created_at, user_id, session_id, customer_id, customer_name, customer_phone,
+              subtotal, discount, tax, total, cost_total, paid, change_due, credit, status, note)
+            VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'completed', ?))",
+         Params::array({posted.id, posted.number, now, ctx.actor.id, sale.sessionId, sale.customerId, sale.customerName,
+                        sale.customerPhone, cart.subtotal, cart.discount, cart.tax, cart.total, cart.costTotal,
+                        tender.nonCash() + tender.cashHanded, sale.change, tender.credit, textOrNull(request.note)}));
+
+  for (const auto& line : cart.lines) {
+    db.run(R"(INSERT INTO sale_lines (id, sale_id, product_id, color_id, size_id, name, qty, unit_price, unit_cost,
+                line_discount, cart_discount, tax_rate, tax, total)
+              VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?))",
+           Params::array({store::newId(), posted.id, line.productId, textOrNull(line.colorId), textOrNull(line.sizeId),
+                          line.name, line.qty, line.unitPrice, line.unitCost, line.lineDiscount, line.cartDiscount,
+                          line.taxRate, line.tax, line.total}));
+    moveSaleStock(ctx, line, posted.id);
+  }
+
+  // One row per method in a fixed order; cash records what the drawer keeps, not what was handed.
+  const std::array<std::pair<const char*, std::int64_t>, 4> rows{
+      {{"cash", sale.cashDue}, {"card", tender.card}, {"transfer", tender.transfer}, {"credit", tender.credit}}};
+  for (const auto& [method, amount] : rows) {
+    if (amount <= 0) continue;
+    db.run("INSERT INTO sale_payments (id, sale_id, method, amount) VALUES (?, ?, ?, ?)",
+           Params::array({store::newId(), posted.id, method, amount}));
+  }
+
+  if (tender.credit > 0) {
+    db.run(R"(INSERT INTO customer_ledger (id, customer_id, kind, amount, ref_id, user_id, session_id, created_at)
+              VALUES (?, ?, 'sale', ?, ?, ?, ?, ?))",
+           Params::array({store::newId(), sale.customerId, tender.credit, posted.id, ctx.actor.id, sale.sessionId, now}));
+    db.run("UPDATE customers SET balance = balance + ? WHERE id = ?", Params::array({tender.credit, sale.customerId}));
+  }
+
+  store::appendJournal(ctx, "sale", posted.id, *store::saleDigestRecord(db, posted.id));
+  return posted;
+}
+
 }  // namespace
 
 std::string plainPercent(std::int64_t bp) {
@@ -107,83 +207,12 @@ std::string plainPercent(std::int64_t bp) {
 }
 
 PostedSale postSale(const store::DomainContext& ctx, const SaleRequest& request) {
-  auto& db = ctx.db;
   access::requirePermission(ctx, "sell");
-  const auto sessionId = accounts::openSessionId(db);
-  if (!sessionId) throw PosError("افتح الصندوق قبل البيع.", "no_session");
-
-  const PricedCart cart = priceCart(ctx, request.lines, request.cartDiscount);
-  checkDiscount(ctx, cart);
-
-  const Tender tender = readPayments(request.payments);
-  if (tender.nonCash() > cart.total) throw PosError("مبلغ البطاقة/التحويل/الكريدي أكبر من المطلوب.");
-  const std::int64_t cashDue = cart.total - tender.nonCash();
-  if (tender.cashHanded < cashDue) throw PosError("المبلغ المدفوع أقل من المطلوب.", "underpaid");
-  const std::int64_t change = tender.cashHanded - cashDue;
-
-  const bool chosenCustomer = request.customerId && !request.customerId->empty();
-  std::optional<store::Row> customer;
-  if (chosenCustomer) {
-    customer = db.get("SELECT name, phone, balance, credit_limit, active FROM customers WHERE id = ?",
-                      Params::array({*request.customerId}));
-  }
-  if (tender.credit > 0) {
-    if (!chosenCustomer) throw PosError("اختر الزبون للبيع بالكريدي.", "customer_required");
-    if (!customer || (*customer)["active"] != 1) throw PosError("الزبون غير موجود.");
-    const auto limit = (*customer)["credit_limit"].get<std::int64_t>();
-    if (limit > 0 && (*customer)["balance"].get<std::int64_t>() + tender.credit > limit) {
-      throw PosError("تجاوز سقف الكريدي للزبون " + (*customer)["name"].get<std::string>() + ".", "credit_limit");
-    }
-  }
-  // The customer's name and phone as they were at the time of sale; a customer not in the list
-  // keeps what was typed.
-  Value customerName = textOrNull(request.customerName);
-  Value customerPhone = textOrNull(request.customerPhone);
-  if (chosenCustomer) {
-    customerName = customer ? (*customer)["name"] : Value(nullptr);
-    customerPhone = customer ? (*customer)["phone"] : Value(nullptr);
-  }
-
-  return db.tx([&] {
-    const std::string now = store::ctxNow(ctx);
-    PostedSale posted{store::newId(), store::nextCounter(db, "sale"), cart.total, change, tender.credit, cart.discount};
-    const Value customerId = chosenCustomer ? Value(*request.customerId) : Value(nullptr);
-
-    db.run(R"(INSERT INTO sales (id, number, created_at, user_id, session_id, customer_id, customer_name, customer_phone,
-                subtotal, discount, tax, total, cost_total, paid, change_due, credit, status, note)
-              VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'completed', ?))",
-           Params::array({posted.id, posted.number, now, ctx.actor.id, *sessionId, customerId, customerName,
-                          customerPhone, cart.subtotal, cart.discount, cart.tax, cart.total, cart.costTotal,
-                          tender.nonCash() + tender.cashHanded, change, tender.credit, textOrNull(request.note)}));
-
-    for (const auto& line : cart.lines) {
-      db.run(R"(INSERT INTO sale_lines (id, sale_id, product_id, color_id, size_id, name, qty, unit_price, unit_cost,
-                  line_discount, cart_discount, tax_rate, tax, total)
-                VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?))",
-             Params::array({store::newId(), posted.id, line.productId, textOrNull(line.colorId),
-                            textOrNull(line.sizeId), line.name, line.qty, line.unitPrice, line.unitCost,
-                            line.lineDiscount, line.cartDiscount, line.taxRate, line.tax, line.total}));
-      moveSaleStock(ctx, line, posted.id);
-    }
-
-    // One row per method in a fixed order; cash records what the drawer keeps, not what was handed.
-    const std::array<std::pair<const char*, std::int64_t>, 4> rows{
-        {{"cash", cashDue}, {"card", tender.card}, {"transfer", tender.transfer}, {"credit", tender.credit}}};
-    for (const auto& [method, amount] : rows) {
-      if (amount <= 0) continue;
-      db.run("INSERT INTO sale_payments (id, sale_id, method, amount) VALUES (?, ?, ?, ?)",
-             Params::array({store::newId(), posted.id, method, amount}));
-    }
-
-    if (tender.credit > 0) {
-      db.run(R"(INSERT INTO customer_ledger (id, customer_id, kind, amount, ref_id, user_id, session_id, created_at)
-                VALUES (?, ?, 'sale', ?, ?, ?, ?, ?))",
-             Params::array({store::newId(), *request.customerId, tender.credit, posted.id, ctx.actor.id, *sessionId, now}));
-      db.run("UPDATE customers SET balance = balance + ? WHERE id = ?", Params::array({tender.credit, *request.customerId}));
-    }
-
-    store::appendJournal(ctx, "sale", posted.id, *store::saleDigestRecord(db, posted.id));
-    return posted;
+  // The checks read inside the sale's own transaction (one transaction rather than one per read);
+  // a refusal rolls back a transaction that has written nothing.
+  return ctx.db.tx([&] {
+    const CheckedSale sale = checkSale(ctx, request);
+    return writeSale(ctx, request, sale);
   });
 }
 
