@@ -8,12 +8,18 @@ import { canOpenScreen, screenTitle } from '../state/screens';
 import { CashScreen } from './cash/CashScreen';
 import { CustomersScreen } from './customers/CustomersScreen';
 import { PlaceholderScreen } from './PlaceholderScreen';
+import { PosScreen } from './pos/PosScreen';
 import { ProductsScreen } from './products/ProductsScreen';
+import { SalesScreen } from './sales/SalesScreen';
 import { SettingsScreen } from './SettingsScreen';
 import { StockScreen } from './stock/StockScreen';
 
 function CurrentScreen({ screen }: { screen: string }) {
   switch (screen) {
+    case 'pos':
+      return <PosScreen />;
+    case 'sales':
+      return <SalesScreen />;
     case 'settings':
       return <SettingsScreen />;
     case 'products':

@@ -1,0 +1,132 @@
+import { useState } from 'preact/hooks';
+import { call } from '../../bridge';
+import type { ProductListRow } from '../../bridge/commands';
+import { Icon } from '../../components/Icon';
+import { swatchColor } from '../../components/swatchColor';
+import { useLoad } from '../../components/useLoad';
+import { runActionAsync } from '../../state/actions';
+import { actorCan } from '../../state/app';
+import { soundOptions } from '../../state/sounds';
+import { switchSounds } from '../../state/soundSwitch';
+import { chooseProduct } from './codeEntry';
+import { SEARCH_FIELD_ID } from './searchField';
+import { knownProductRow, pos } from './posState';
+import { ProductTile } from './ProductTile';
+
+interface CatalogPaneProps {
+  search: string;
+  onSearch: (text: string) => void;
+  onSubmit: () => void;
+  categoryId: string;
+  onCategory: (id: string) => void;
+  favorites: boolean;
+  onFavorites: (on: boolean) => void;
+  rows: ProductListRow[];
+  loading: boolean;
+}
+
+function SoundToggle() {
+  const [on, setOn] = useState(() => soundOptions().enabled);
+  const flip = async () => {
+    await switchSounds(!on);
+    setOn(soundOptions().enabled);
+  };
+  return (
+    <button
+      type="button"
+      class={on ? 'pos-tool' : 'pos-tool is-off'}
+      aria-label="الأصوات"
+      title={on ? 'إيقاف الأصوات' : 'تشغيل الأصوات'}
+      aria-pressed={on}
+      onClick={() => void flip()}
+    >
+      <Icon name={on ? 'volume' : 'mute'} size={22} />
+    </button>
+  );
+}
+
+export function CatalogPane(props: CatalogPaneProps) {
+  const { search, onSearch, onSubmit, categoryId, onCategory, favorites, onFavorites, rows, loading } = props;
+  const [categories] = useLoad(() => call('listCategories', {}), [], []);
+  const status = pos.status.value;
+  const light = status ? (status.ok ? 'is-ok' : 'is-error') : '';
+
+  const pick = (row: ProductListRow) => {
+    knownProductRow(row);
+    void chooseProduct(row);
+  };
+  const toggleFavorite = (row: ProductListRow) => void runActionAsync(() => call('toggleFavorite', { productId: row.id }));
+
+  return (
+    <section class="pos-catalog" aria-label="المنتجات">
+      <div class="pos-searchbar">
+        <span class={`scanner-light ${light}`} title="الماسح جاهز" aria-hidden="true">
+          <Icon name="barcode" size={22} />
+        </span>
+        <label class="pos-search">
+          <Icon name="search" size={20} />
+          <input
+            id={SEARCH_FIELD_ID}
+            type="text"
+            aria-label="بحث أو باركود"
+            placeholder="ابحث بالاسم أو امسح الباركود…"
+            autocomplete="off"
+            value={search}
+            onInput={(e) => onSearch((e.currentTarget as HTMLInputElement).value)}
+            onKeyDown={(e) => {
+              if (e.key !== 'Enter') return;
+              e.preventDefault();
+              onSubmit();
+            }}
+          />
+          {search && (
+            <button type="button" class="pos-search-clear" aria-label="مسح البحث" title="مسح البحث" onClick={() => onSearch('')}>
+              <Icon name="x" size={18} />
+            </button>
+          )}
+        </label>
+        <button
+          type="button"
+          class={favorites ? 'pos-tool is-on' : 'pos-tool'}
+          aria-label="المفضلة"
+          title="المفضلة"
+          aria-pressed={favorites}
+          onClick={() => onFavorites(!favorites)}
+        >
+          <Icon name="star" size={22} />
+        </button>
+        <SoundToggle />
+      </div>
+
+      <div class="pos-chips" role="group" aria-label="الفئات">
+        <button type="button" class={categoryId === '' ? 'pos-chip is-active' : 'pos-chip'} onClick={() => onCategory('')}>
+          الكل
+        </button>
+        {categories.map((c) => (
+          <button
+            key={c.id}
+            type="button"
+            class={categoryId === c.id ? 'pos-chip is-active' : 'pos-chip'}
+            style={{ '--chip': swatchColor(c.color) }}
+            onClick={() => onCategory(c.id)}
+          >
+            <span class="swatch" style={{ background: swatchColor(c.color) }} />
+            <bdi>{c.name}</bdi>
+          </button>
+        ))}
+      </div>
+
+      <div class="pos-grid">
+        {rows.map((row) => (
+          <ProductTile key={row.id} row={row} onPick={pick} onToggleFavorite={toggleFavorite} />
+        ))}
+        {rows.length === 0 && !loading && (
+          <p class="pos-grid-empty">
+            لا توجد منتجات.
+            {actorCan('products') && ' أضفها من «المنتجات».'}
+          </p>
+        )}
+      </div>
+    </section>
+  );
+}
