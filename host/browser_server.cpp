@@ -1,19 +1,19 @@
 #include "host/browser_server.h"
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
 #include <set>
 #include <stdexcept>
+#include <thread>
 
 #include "app/application.h"
 #include "host/csp.h"
 #include "host/embedded_files.h"
 #include "store/crypto.h"
 
-// After the project's headers: <netdb.h>, which httplib pulls in, defines a macro named like one of
-// the vault's messages.
 #include <httplib.h>
 
 namespace qasirola::host {
@@ -185,6 +185,9 @@ struct BrowserServer::Impl {
   std::mutex streamsMutex;
   std::set<std::shared_ptr<EventStream>> streams;
   bool stopping = false;
+  std::atomic<bool> stopRequested{false};
+  std::atomic<bool> runStarted{false};
+  std::atomic<bool> runEnded{false};
 };
 
 BrowserServer::BrowserServer(app::Application& app, std::string token)
@@ -206,7 +209,11 @@ std::string BrowserServer::url() const {
   return "http://127.0.0.1:" + std::to_string(impl_->port) + "/#token=" + impl_->token;
 }
 
-void BrowserServer::run() { impl_->server.listen_after_bind(); }
+void BrowserServer::run() {
+  impl_->runStarted = true;
+  if (!impl_->stopRequested) impl_->server.listen_after_bind();
+  impl_->runEnded = true;
+}
 
 void BrowserServer::stop() {
   {
@@ -214,7 +221,16 @@ void BrowserServer::stop() {
     impl_->stopping = true;
     for (const auto& stream : impl_->streams) stream->close();
   }
-  impl_->server.stop();
+  // The server only hears stop() once it listens: a stop that comes while run() is starting waits
+  // for that moment, or run() would listen for ever.
+  impl_->stopRequested = true;
+  while (impl_->runStarted && !impl_->runEnded) {
+    if (impl_->server.is_running()) {
+      impl_->server.stop();
+      return;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
 }
 
 }  // namespace qasirola::host

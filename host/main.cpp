@@ -1,22 +1,34 @@
-// qasirola-pos: the point of sale. `--serve [--port N]` runs browser mode: the core with the front
-// end and the bridge served on 127.0.0.1 (how the program runs without a display).
-#include <pthread.h>
+// qasirola-pos: the point of sale. Without options it opens the window; `--serve [--port N]` runs
+// browser mode instead: the core with the front end and the bridge served on 127.0.0.1 (how the
+// program runs without a display).
+#include <fcntl.h>
 #include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <filesystem>
 #include <iostream>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <thread>
 
 #include "app/application.h"
 #include "host/browser_server.h"
+#include "host/crash_log.h"
 #include "host/data_folder.h"
+#include "host/printer/cups_spooler.h"
+#include "host/printer/printer_commands.h"
+#include "host/window.h"
 
 namespace {
+
+using namespace qasirola;
 
 void logLine(const std::string& message) { std::cerr << "[qasirola-pos] " << message << std::endl; }
 
@@ -43,62 +55,93 @@ std::optional<Options> parseOptions(int argc, char** argv) {
   return options;
 }
 
-// SIGTERM and SIGINT are taken by sigwait on the main thread; blocked before any other thread
-// starts, so every thread inherits the mask and none is interrupted by them.
-sigset_t blockShutdownSignals() {
-  sigset_t signals;
-  sigemptyset(&signals);
-  sigaddset(&signals, SIGTERM);
-  sigaddset(&signals, SIGINT);
-  pthread_sigmask(SIG_BLOCK, &signals, nullptr);
-  return signals;
-}
-
-int serve(const Options& options) {
-  const sigset_t signals = blockShutdownSignals();
-  // A page that goes away mid-answer must not end the program.
-  signal(SIGPIPE, SIG_IGN);
-  logLine("starting…");
-  const auto dataFolder = qasirola::host::chooseDataFolder(logLine);
-
-  qasirola::app::Application app({.dataFolder = dataFolder});
-  qasirola::host::BrowserServer server(app, qasirola::host::newToken());
-  server.bind(options.port);
-  std::cout << "browser mode: " << server.url() << std::endl;
-
-  std::thread serving([&server] { server.run(); });
-  int received = 0;
-  sigwait(&signals, &received);
-
-  server.stop();
-  serving.join();
+// The last save when the shop is dirty; a failure there is a fatal error (the change is lost).
+void closeShop(app::Application& app) {
   if (const auto error = app.shutdown()) {
     try {
       std::rethrow_exception(error);
     } catch (const std::exception& e) {
-      logLine(std::string("last save failed: ") + e.what());
+      throw std::runtime_error(std::string("last save failed: ") + e.what());
+    } catch (...) {
+      throw std::runtime_error("last save failed");
     }
-    return 1;
   }
-  return 0;
+}
+
+// SIGTERM and SIGINT end browser mode. Libraries start threads of their own before main (the web
+// view's JavaScript engine does), so the signals cannot be kept for one thread by blocking them: a
+// handler, which any thread may run, wakes the main thread through a pipe.
+int shutdownPipe[2] = {-1, -1};
+
+void onShutdownSignal(int) {
+  const char byte = 1;
+  [[maybe_unused]] const auto written = ::write(shutdownPipe[1], &byte, 1);
+}
+
+void awaitShutdownSignal() {
+  char byte = 0;
+  while (::read(shutdownPipe[0], &byte, 1) < 0 && errno == EINTR) {
+  }
+}
+
+void catchShutdownSignals() {
+  if (::pipe2(shutdownPipe, O_CLOEXEC) != 0) throw std::runtime_error("cannot create the shutdown pipe");
+  struct sigaction action{};
+  action.sa_handler = onShutdownSignal;
+  action.sa_flags = SA_RESTART;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGTERM, &action, nullptr);
+  sigaction(SIGINT, &action, nullptr);
+}
+
+void serve(const Options& options, const std::filesystem::path& dataFolder) {
+  catchShutdownSignals();
+  // A page that goes away mid-answer must not end the program.
+  signal(SIGPIPE, SIG_IGN);
+
+  app::Application app({.dataFolder = dataFolder});
+  host::BrowserServer server(app, host::newToken());
+  server.bind(options.port);
+  std::cout << "browser mode: " << server.url() << std::endl;
+
+  std::thread serving([&server] { server.run(); });
+  awaitShutdownSignal();
+
+  server.stop();
+  serving.join();
+  closeShop(app);
+}
+
+void showWindow(const std::filesystem::path& dataFolder) {
+  // Declared first, so it outlives every command the shop may still run.
+  host::printer::PrinterCommands printers(host::printer::makeCupsSpooler());
+  app::Application app({.dataFolder = dataFolder, .nativeShell = true});
+  // The printer and drawer commands exist only where the page can reach a printer: in the window.
+  printers.addTo(app.commands());
+  host::runWindow(app, dataFolder);
+  closeShop(app);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  host::installCrashHandler();
+  logLine("starting, crash log: " + host::crashLogPath().string());
   const auto options = parseOptions(argc, argv);
   if (!options) {
-    std::cerr << "usage: qasirola-pos --serve [--port N]\n";
-    return 2;
-  }
-  if (!options->serve) {
-    std::cerr << "qasirola-pos: this build has no window yet; start it with --serve\n";
+    std::cerr << "usage: qasirola-pos [--serve [--port N]]\n";
     return 2;
   }
   try {
-    return serve(*options);
+    const auto dataFolder = host::chooseDataFolder(host::dataFolderCandidates(), logLine);
+    if (options->serve) {
+      serve(*options, dataFolder);
+    } else {
+      showWindow(dataFolder);
+    }
+    return 0;
   } catch (const std::exception& e) {
-    logLine(std::string("error while running Qasirola POS: ") + e.what());
+    host::reportFatalError(e.what());
     return 1;
   }
 }

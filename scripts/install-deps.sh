@@ -9,7 +9,7 @@ PACKAGES=(
   libgtk-4-dev libwebkitgtk-6.0-dev
   libcups2-dev cups-daemon cups-client
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth dbus chromium fonts-noto-core
+  xvfb xauth dbus chromium fonts-noto-core imagemagick
   nodejs
 )
 

@@ -1,0 +1,119 @@
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+#include <sys/stat.h>
+
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "host/child_process.h"
+#include "store/temp_folder.h"
+
+namespace qasirola::host::testing {
+namespace {
+
+namespace fs = std::filesystem;
+using Json = nlohmann::json;
+using namespace std::chrono_literals;
+
+std::string readFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+Json jsonAfter(const std::optional<std::string>& line, const std::string& prefix) {
+  if (!line) return nullptr;
+  return Json::parse(line->substr(prefix.size()), nullptr, false);
+}
+
+void screenshot(const std::string& display, const fs::path& file) {
+  const auto shot = runToEnd("/usr/bin/import", {"-display", display, "-window", "root", file.string()}, {}, 30s);
+  EXPECT_EQ(shot.exitCode, 0) << shot.err;
+  EXPECT_GT(fs::exists(file) ? fs::file_size(file) : 0, 0u) << file;
+}
+
+// The real window under a virtual display: the page loads from the program's origin, a command
+// is answered through the page's message handler, a blob download lands in the downloads folder,
+// core events reach the page, and closing ends the program with 0 after the last save.
+TEST(Window, OpensTheFrontEndAndAnswersThroughTheMessageHandler) {
+  for (const char* tool : {"/usr/bin/Xvfb", "/usr/bin/import"}) {
+    if (!fs::exists(tool)) GTEST_SKIP() << tool << " is not installed (xvfb, imagemagick)";
+  }
+  ChildProcess xvfb("/usr/bin/Xvfb", {"-displayfd", "1", "-screen", "0", "1600x1000x24", "-nolisten", "tcp"}, {});
+  const auto number = xvfb.lineStartingWith("", 30s);
+  ASSERT_TRUE(number) << xvfb.standardError();
+  const std::string display = ":" + *number;
+
+  qasirola::testing::TempFolder scratch;
+  const auto home = scratch.path() / "home";
+  const auto runtime = scratch.path() / "run";
+  fs::create_directories(home);
+  fs::create_directories(runtime);
+  ::chmod(runtime.c_str(), 0700);
+  const bool uiBuilt = QASIROLA_UI_BUILT;
+  EnvChanges env = {
+      {"DISPLAY", display},
+      {"WAYLAND_DISPLAY", std::nullopt},
+      {"HOME", home.string()},
+      {"XDG_DATA_HOME", (scratch.path() / "data").string()},
+      {"XDG_CONFIG_HOME", (scratch.path() / "config").string()},
+      {"XDG_CACHE_HOME", (scratch.path() / "cache").string()},
+      {"XDG_STATE_HOME", (scratch.path() / "state").string()},
+      {"XDG_RUNTIME_DIR", runtime.string()},
+      {"GDK_BACKEND", "x11"},
+      {"GTK_A11Y", "none"},
+      {"NO_AT_BRIDGE", "1"},
+      {"WEBKIT_DISABLE_DMABUF_RENDERER", "1"},
+      {"WEBKIT_DISABLE_COMPOSITING_MODE", "1"},
+      {"LIBGL_ALWAYS_SOFTWARE", "1"},
+      {"QASIROLA_SMOKE", "1"},
+      // The first tab of the setup screen.
+      {"QASIROLA_SMOKE_TEXT", uiBuilt ? "متجر جديد" : ""},
+  };
+  ChildProcess pos(QASIROLA_POS_EXE, {}, env);
+
+  const auto loaded = jsonAfter(pos.lineStartingWith("smoke: ", 60s), "smoke: ");
+  ASSERT_TRUE(loaded.is_object()) << pos.standardError();
+  EXPECT_EQ(loaded["reply"]["ok"], true) << loaded.dump();
+  EXPECT_EQ(loaded["reply"]["result"]["nativeShell"], true) << loaded.dump();
+  EXPECT_TRUE(loaded["reply"]["result"]["phase"] == "boot" || loaded["reply"]["result"]["phase"] == "setup");
+  EXPECT_EQ(loaded["inlineScriptBlocked"], true);
+  if (uiBuilt) {
+    EXPECT_EQ(loaded["shown"], true) << "the setup screen did not show";
+  }
+
+  const auto download = pos.lineStartingWith("smoke download: ", 30s);
+  ASSERT_TRUE(download);
+  const fs::path saved = download->substr(std::string("smoke download: ").size());
+  EXPECT_EQ(saved, home / "Downloads" / "smoke-download.qlpos");
+  EXPECT_EQ(readFile(saved), "smoke download");
+
+  // The start-up screen fades out after its minimum time.
+  std::this_thread::sleep_for(2s);
+  screenshot(display, fs::path(QASIROLA_BINARY_DIR) / "window-smoke-setup.png");
+
+  pos.writeLine("setup");
+  const auto setUp = jsonAfter(pos.lineStartingWith("smoke events: ", 60s), "smoke events: ");
+  ASSERT_TRUE(setUp.is_object()) << pos.standardError();
+  EXPECT_EQ(setUp["reply"], Json::parse(R"({"ok":true,"phase":"ready"})"));
+  bool sawReady = false;
+  for (const auto& event : setUp["events"]) sawReady |= event["type"] == "state" && event["phase"] == "ready";
+  EXPECT_TRUE(sawReady) << setUp.dump();
+  std::this_thread::sleep_for(1s);
+  screenshot(display, fs::path(QASIROLA_BINARY_DIR) / "window-smoke-ready.png");
+
+  EXPECT_EQ(pos.stop(SIGTERM, 30s), 0) << pos.standardError();
+  const auto err = pos.standardError();
+  EXPECT_NE(err.find("[qasirola-pos] data directory: " + (scratch.path() / "data" / "com.qasirola.pos").string()),
+            std::string::npos)
+      << err;
+  // The shop made through the window was saved before the program ended.
+  EXPECT_TRUE(fs::exists(scratch.path() / "data" / "com.qasirola.pos" / "files" / "main.qlpos"));
+  EXPECT_FALSE(fs::exists(scratch.path() / "state" / "qasirola-pos-crash.log"));
+  xvfb.stop(SIGTERM, 10s);
+}
+
+}  // namespace
+}  // namespace qasirola::host::testing
