@@ -65,6 +65,7 @@ export async function startProgram(options: { dataHome?: string; timeoutMs?: num
       }
     });
     child.once('exit', (code) => fail(new Error(`program exited (${code}) before serving\n${errors}`)));
+    child.once('error', (error) => fail(new Error(`cannot start ${binary}: ${error.message}`)));
   });
 
   const exited = new Promise<number | null>((resolve) => {
