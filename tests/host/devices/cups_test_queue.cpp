@@ -81,7 +81,7 @@ std::vector<unsigned char> CupsTestQueue::captured(std::size_t size) const {
   for (;;) {
     std::error_code error;
     const auto now = fs::file_size(captureFile_, error);
-    if ((!error && now >= size) || std::chrono::steady_clock::now() > deadline) break;
+    if (size == 0 || (!error && now >= size) || std::chrono::steady_clock::now() > deadline) break;
     std::this_thread::sleep_for(50ms);
   }
   std::ifstream in(captureFile_, std::ios::binary);
