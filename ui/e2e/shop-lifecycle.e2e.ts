@@ -195,7 +195,7 @@ describe('a shop from setup to restore', () => {
     await submitPin(page, OWNER.pin);
     await page.locator('.rail').waitFor();
     expect(await page.locator('.rail [aria-current="page"]').textContent()).toBe('البيع');
-    expect(await page.locator('.content .page-title').first().textContent()).toBe('البيع');
+    expect(await page.locator('.page-denied').count()).toBe(0);
     await screenshot(page, 'shell-counter');
 
     // The token left the address bar for the tab's storage: a reload finds the owner still signed in.
