@@ -5,7 +5,7 @@
 
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import type { Browser, Locator, Page } from 'playwright-core';
-import { launchBrowser, openApp, screenshot, type AppPage } from './support/browser';
+import { launchBrowser, openApp, screenshot as saveScreenshot, type AppPage } from './support/browser';
 import { startProgram, type RunningProgram } from './support/program';
 import { expectToast, openScreen, setUpShop } from './support/shop';
 
@@ -55,6 +55,12 @@ async function receiptPng(): Promise<Buffer> {
     return canvas.toDataURL('image/png').split(',')[1]!;
   });
   return Buffer.from(base64, 'base64');
+}
+
+/** A screenshot once the dialogs have finished appearing. */
+async function screenshot(page: Page, name: string): Promise<void> {
+  await page.waitForFunction(() => document.getAnimations().every((a) => a.playState !== 'running'));
+  await saveScreenshot(page, name);
 }
 
 beforeAll(async () => {
@@ -176,7 +182,11 @@ describe('cash register', () => {
     const cells = (await row.locator('td').allInnerTexts()).map((c) => c.trim());
     expect([cells[0], ...cells.slice(3, 6)]).toEqual(['1', EXPECTED, '150,00 DH', '-14,50 DH']);
     expect(await row.locator('.badge').getAttribute('class')).toContain('badge-red');
-    expect(await page.locator('.cash-section .section-title').first().innerText()).toBe('مصاريف هذا الشهر · 35,50 DH');
+    await page.getByRole('heading', { name: 'مصاريف هذا الشهر · 35,50 DH' }).waitFor();
+    expect(await page.locator('.cash-section .section-title').allInnerTexts()).toEqual([
+      'مصاريف هذا الشهر · 35,50 DH',
+      'الصناديق السابقة',
+    ]);
     await screenshot(page, 'cash-manager');
 
     await row.getByRole('button', { name: 'تقرير Z #1' }).click();

@@ -4,7 +4,7 @@
 
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import type { Browser, Locator, Page } from 'playwright-core';
-import { launchBrowser, openApp, screenshot, type AppPage } from './support/browser';
+import { launchBrowser, openApp, screenshot as saveScreenshot, type AppPage } from './support/browser';
 import { startProgram, type RunningProgram } from './support/program';
 import { expectToast, openScreen, setUpShop } from './support/shop';
 
@@ -30,6 +30,12 @@ async function expectedCash(): Promise<string> {
   await openScreen(page, 'الصندوق');
   const card = page.locator('.stat', { hasText: 'النقود المتوقعة في الدرج' });
   return (await card.locator('.stat-value').innerText()).trim();
+}
+
+/** A screenshot once the dialogs have finished appearing. */
+async function screenshot(page: Page, name: string): Promise<void> {
+  await page.waitForFunction(() => document.getAnimations().every((a) => a.playState !== 'running'));
+  await saveScreenshot(page, name);
 }
 
 beforeAll(async () => {
@@ -137,6 +143,8 @@ describe('customers', () => {
   it('the cash payment raises the expected cash of the open drawer', async () => {
     await expect.poll(() => expectedCash()).toBe('145,00 DH');
     expect(await page.locator('.figure-line', { hasText: '+ تسديد ديون نقداً' }).innerText()).toMatch(/45,00 DH$/);
+    // The credit sale counts among the session's sales, not in its cash.
+    expect(await page.locator('.figure-line', { hasText: 'كريدي' }).innerText()).toMatch(/120,00 DH$/);
     await screenshot(page, 'cash-manager-open');
   });
 

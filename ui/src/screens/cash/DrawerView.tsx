@@ -34,16 +34,18 @@ async function loadDrawer(): Promise<Drawer> {
 const locked = (perm: 'cash_moves' | 'expenses') => (actorCan(perm) ? '' : ' 🔒');
 
 export function DrawerView() {
-  const [drawer, loading] = useLoad(loadDrawer, [], { session: null, summary: null });
+  // Undefined until the first answer; later reloads keep the last one on screen meanwhile.
+  const [drawer] = useLoad<Drawer | undefined>(loadDrawer, [], undefined);
   const [categories] = useLoad(() => call('cashCategories', {}), [], NO_CATEGORIES);
   const [dialog, setDialog] = useState<Dialog>(null);
   const [report, setReport] = useState<SessionSummary | null>(null);
   const seesFigures = actorCan('reports');
-  const { session, summary } = drawer;
+  const session = drawer?.session ?? null;
+  const summary = drawer?.summary ?? null;
 
   return (
     <>
-      {!session && !loading && <OpenSessionCard />}
+      {drawer && !session && <OpenSessionCard />}
       {session && (
         <>
           <div class="cash-actions">
