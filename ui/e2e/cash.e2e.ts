@@ -120,6 +120,12 @@ describe('cash register', () => {
     expect(await field(dialog, 'الطريقة', 'select').inputValue()).toBe('cash');
     await field(dialog, 'ملاحظة').fill('فاتورة نونبر');
 
+    // A file that is not a picture is refused and leaves the button as it was.
+    const wrongChooser = page.waitForEvent('filechooser');
+    await dialog.getByRole('button', { name: 'صورة الوصل (اختياري)' }).click();
+    await (await wrongChooser).setFiles({ name: 'notes.txt', mimeType: 'text/plain', buffer: Buffer.from('x') });
+    await expectToast(page, 'اختر صورة (JPG أو PNG).');
+
     const chooser = page.waitForEvent('filechooser');
     await dialog.getByRole('button', { name: 'صورة الوصل (اختياري)' }).click();
     await (await chooser).setFiles({ name: 'receipt.png', mimeType: 'image/png', buffer: await receiptPng() });

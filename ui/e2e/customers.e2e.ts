@@ -148,6 +148,21 @@ describe('customers', () => {
     await screenshot(page, 'cash-manager-open');
   });
 
+  it('finds the customer by part of the stored phone and remembers the sort on this machine', async () => {
+    await openScreen(page, 'الزبناء');
+    const search = page.getByPlaceholder('بحث بالاسم أو الهاتف');
+    await search.fill('3456');
+    await customerRow().waitFor();
+    await search.fill('غير موجود');
+    await page.getByText('لا يوجد زبناء').waitFor();
+    await search.fill('');
+
+    const sort = page.getByRole('combobox', { name: 'الترتيب' });
+    expect(await sort.inputValue()).toBe('recent');
+    await sort.selectOption({ label: 'الأكثر ديناً' });
+    await expect.poll(() => program.bridge('loadSortChoice', { screen: 'customers' })).toBe('balance');
+  });
+
   it('edits the customer without touching the debt', async () => {
     await openScreen(page, 'الزبناء');
     await customerRow().getByRole('button', { name: `تعديل ${CUSTOMER}` }).click();
