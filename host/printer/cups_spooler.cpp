@@ -28,6 +28,13 @@ struct Destinations {
   int count = 0;
 };
 
+// The IPP status when the scheduler cannot be reached (a server error while listing), else 0.
+int schedulerFailure() {
+  Destinations dests;
+  const int status = cupsLastError();
+  return dests.count == 0 && status >= IPP_FIRST_SERVER_ERROR ? status : 0;
+}
+
 class CupsSpooler final : public RawSpooler {
  public:
   PrinterList listPrinters() override {
@@ -58,6 +65,8 @@ class CupsSpooler final : public RawSpooler {
     cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, printer.c_str(), nullptr);
     if (!dest) {
       const int status = cupsLastError();
+      // A scheduler that is not running also "does not know" the printer: say which it is.
+      if (const int unreachable = schedulerFailure()) fail("open", unreachable);
       fail("open", status >= IPP_FIRST_ERROR ? openFailureCode(status) : PRINTER_NOT_FOUND);
     }
     cupsFreeDests(1, dest);
