@@ -1,3 +1,4 @@
+import { memo } from 'preact/compat';
 import { useState } from 'preact/hooks';
 import { call } from '../../bridge';
 import type { ProductListRow } from '../../bridge/commands';
@@ -10,13 +11,13 @@ import { soundOptions } from '../../state/sounds';
 import { switchSounds } from '../../state/soundSwitch';
 import { chooseProduct } from './codeEntry';
 import { SEARCH_FIELD_ID } from './searchField';
-import { knownProductRow, pos } from './posState';
+import { pos } from './posState';
 import { ProductTile } from './ProductTile';
 
 interface CatalogPaneProps {
   search: string;
   onSearch: (text: string) => void;
-  onSubmit: () => void;
+  onSubmit: (text: string) => void;
   categoryId: string;
   onCategory: (id: string) => void;
   favorites: boolean;
@@ -45,24 +46,45 @@ function SoundToggle() {
   );
 }
 
+/** Coloured by the status line; alone so that a scan redraws it and not the catalogue. */
+function ScannerLight() {
+  const status = pos.status.value;
+  const light = status ? (status.ok ? 'is-ok' : 'is-error') : '';
+  return (
+    <span class={`scanner-light ${light}`} title="الماسح جاهز" aria-hidden="true">
+      <Icon name="barcode" size={22} />
+    </span>
+  );
+}
+
+const pick = (row: ProductListRow) => void chooseProduct(row);
+const toggleFavorite = (row: ProductListRow) => void runActionAsync(() => call('toggleFavorite', { productId: row.id }));
+
+/** Redrawn only when its rows change, not with every key typed above it. */
+const ProductGrid = memo(function ProductGrid({ rows, loading }: { rows: ProductListRow[]; loading: boolean }) {
+  return (
+    <div class="pos-grid">
+      {rows.map((row) => (
+        <ProductTile key={row.id} row={row} onPick={pick} onToggleFavorite={toggleFavorite} />
+      ))}
+      {rows.length === 0 && !loading && (
+        <p class="pos-grid-empty">
+          لا توجد منتجات.
+          {actorCan('products') && ' أضفها من «المنتجات».'}
+        </p>
+      )}
+    </div>
+  );
+});
+
 export function CatalogPane(props: CatalogPaneProps) {
   const { search, onSearch, onSubmit, categoryId, onCategory, favorites, onFavorites, rows, loading } = props;
   const [categories] = useLoad(() => call('listCategories', {}), [], []);
-  const status = pos.status.value;
-  const light = status ? (status.ok ? 'is-ok' : 'is-error') : '';
-
-  const pick = (row: ProductListRow) => {
-    knownProductRow(row);
-    void chooseProduct(row);
-  };
-  const toggleFavorite = (row: ProductListRow) => void runActionAsync(() => call('toggleFavorite', { productId: row.id }));
 
   return (
     <section class="pos-catalog" aria-label="المنتجات">
       <div class="pos-searchbar">
-        <span class={`scanner-light ${light}`} title="الماسح جاهز" aria-hidden="true">
-          <Icon name="barcode" size={22} />
-        </span>
+        <ScannerLight />
         <label class="pos-search">
           <Icon name="search" size={20} />
           <input
@@ -76,7 +98,7 @@ export function CatalogPane(props: CatalogPaneProps) {
             onKeyDown={(e) => {
               if (e.key !== 'Enter') return;
               e.preventDefault();
-              onSubmit();
+              onSubmit((e.currentTarget as HTMLInputElement).value);
             }}
           />
           {search && (
@@ -116,17 +138,7 @@ export function CatalogPane(props: CatalogPaneProps) {
         ))}
       </div>
 
-      <div class="pos-grid">
-        {rows.map((row) => (
-          <ProductTile key={row.id} row={row} onPick={pick} onToggleFavorite={toggleFavorite} />
-        ))}
-        {rows.length === 0 && !loading && (
-          <p class="pos-grid-empty">
-            لا توجد منتجات.
-            {actorCan('products') && ' أضفها من «المنتجات».'}
-          </p>
-        )}
-      </div>
+      <ProductGrid rows={rows} loading={loading} />
     </section>
   );
 }

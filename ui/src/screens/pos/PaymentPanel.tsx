@@ -1,4 +1,4 @@
-import { useEffect, useRef, useState } from 'preact/hooks';
+import { useEffect, useLayoutEffect, useRef, useState } from 'preact/hooks';
 import { autoOpenDrawer, call } from '../../bridge';
 import type { PostedSale, PricedCart, SaleMethod, SaleRequest } from '../../bridge/commands';
 import { Icon } from '../../components/Icon';
@@ -117,8 +117,8 @@ export function PaymentPanel({ priced }: { priced: PricedCart }) {
   // The keypad and Enter from the physical keyboard, while no field has the focus.
   const latest = useRef({ state, confirm });
   latest.current = { state, confirm };
+  useLayoutEffect(() => panel.current?.focus(), []);
   useEffect(() => {
-    panel.current?.focus();
     const onKey = (event: KeyboardEvent) => {
       if (approvalState.open.value || dialogs.customer.value || event.ctrlKey || event.altKey || event.metaKey) return;
       if (event.key === 'Enter') {

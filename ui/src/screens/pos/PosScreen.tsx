@@ -1,57 +1,47 @@
 import { useEffect, useRef, useState } from 'preact/hooks';
-import { call } from '../../bridge';
 import type { ProductListRow } from '../../bridge/commands';
 import { useLoad } from '../../components/useLoad';
 import { installScanner } from '../../scanner';
-import { actorCan, appState } from '../../state/app';
+import { actorCan } from '../../state/app';
 import { searchProducts } from '../products/searchProducts';
-import { CartDiscountDialog, resetDiscountMode } from './CartDiscountDialog';
-import { cartLines, multiplierPrefix } from './cartModel';
+import { resetDiscountMode } from './CartDiscountDialog';
+import { multiplierPrefix } from './cartModel';
+import { CartPricing } from './CartPricing';
 import { CatalogPane } from './CatalogPane';
 import { enterCode } from './codeEntry';
-import { CustomerPicker } from './CustomerPicker';
-import { HeldCartsDialog } from './HeldCartsDialog';
 import { holdCurrentCart, loadHeldCarts } from './heldCarts';
-import { LineEditor } from './LineEditor';
 import { openPayment } from './openPayment';
-import { PaymentPanel } from './PaymentPanel';
+import { PosDialogs } from './PosDialogs';
 import { anyDialogOpen, closeAllDialogs, dialogs } from './posDialogs';
-import { pos } from './posState';
-import { QuickCreateDialog } from './QuickCreateDialog';
-import { focusSearch } from './searchField';
+import { knownProductRow, pos } from './posState';
+import { focusSearch, SEARCH_FIELD_ID } from './searchField';
 import { TicketPane } from './TicketPane';
-import { VariantPicker } from './VariantPicker';
 import './pos.css';
 
 export const GRID_LIMIT = 400;
+/** The grid follows the search text once typing pauses; a scanner's leaked keys never reach it. */
+export const GRID_SEARCH_DELAY_MS = 200;
 
-/** The core prices the cart after every change and whenever data change elsewhere. */
-function usePricing(): void {
-  const lines = pos.lines.value;
-  const discount = pos.cartDiscount.value;
-  const tick = appState.tick.value;
+function sellable(filter: { search: string; categoryId: string; favorites: boolean }): Promise<ProductListRow[]> {
+  return searchProducts({
+    search: filter.search,
+    categoryId: filter.categoryId || undefined,
+    favorites: filter.favorites,
+    limit: GRID_LIMIT,
+  }).then((list) => {
+    const rows = list.filter((p) => p.sellable === 1);
+    rows.forEach(knownProductRow);
+    return rows;
+  });
+}
+
+function useDebounced<T>(value: T, ms: number): T {
+  const [settled, setSettled] = useState(value);
   useEffect(() => {
-    if (lines.length === 0) {
-      pos.priced.value = null;
-      pos.pricingFailed.value = false;
-      return;
-    }
-    let current = true;
-    call('priceCart', { lines: cartLines(lines), cartDiscount: discount })
-      .then((priced) => {
-        if (!current) return;
-        pos.priced.value = priced;
-        pos.pricingFailed.value = false;
-      })
-      .catch(() => {
-        if (!current) return;
-        pos.priced.value = null;
-        pos.pricingFailed.value = true;
-      });
-    return () => {
-      current = false;
-    };
-  }, [lines, discount, tick]);
+    const timer = setTimeout(() => setSettled(value), ms);
+    return () => clearTimeout(timer);
+  }, [value]);
+  return settled;
 }
 
 function useFunctionKeys(): void {
@@ -86,21 +76,13 @@ export function PosScreen() {
   const [search, setSearch] = useState('');
   const [categoryId, setCategoryId] = useState('');
   const [favorites, setFavorites] = useState(false);
-  const searchText = useRef(search);
-  searchText.current = search;
+  const gridSearch = useDebounced(search, GRID_SEARCH_DELAY_MS);
+  const filter = { search: gridSearch, categoryId, favorites };
 
-  const [rows, loading] = useLoad(
-    () =>
-      searchProducts({ search, categoryId: categoryId || undefined, favorites, limit: GRID_LIMIT }).then((list) =>
-        list.filter((p) => p.sellable === 1),
-      ),
-    [search, categoryId, favorites],
-    [] as ProductListRow[],
-  );
-  const shownRows = useRef(rows);
-  shownRows.current = rows;
+  const [rows, loading] = useLoad(() => sellable(filter), [gridSearch, categoryId, favorites], [] as ProductListRow[]);
+  const shown = useRef({ rows, filter });
+  shown.current = { rows, filter };
 
-  usePricing();
   useFunctionKeys();
 
   useEffect(() => {
@@ -110,8 +92,10 @@ export function PosScreen() {
     const uninstall = installScanner({
       enabled: () => !anyDialogOpen(),
       onScan: (scanned) => {
-        // "3*" typed by hand, then the scan: the count applies to the scanned code.
-        const count = multiplierPrefix(searchText.current);
+        // "3*" typed by hand, then the scan: the count applies to the scanned code. The field was
+        // just put back as it was before the burst.
+        const field = document.getElementById(SEARCH_FIELD_ID) as HTMLInputElement | null;
+        const count = multiplierPrefix(field?.value ?? '');
         if (count !== null) setSearch('');
         void enterCode(count !== null ? `${count}*${scanned}` : scanned);
       },
@@ -122,10 +106,11 @@ export function PosScreen() {
     };
   }, []);
 
-  const submitSearch = async () => {
-    const list = shownRows.current;
-    const only = list.length === 1 ? list[0]! : null;
-    const outcome = await enterCode(searchText.current, { onlyProduct: only });
+  const submitSearch = async (text: string) => {
+    // Enter may come before the grid caught up with the typing.
+    const { rows: current, filter: listed } = shown.current;
+    const list = listed.search === text ? current : await sellable({ ...listed, search: text });
+    const outcome = await enterCode(text, { onlyProduct: list.length === 1 ? list[0]! : null });
     if (outcome === 'found' || outcome === 'quick_create') setSearch('');
   };
 
@@ -134,7 +119,7 @@ export function PosScreen() {
       <CatalogPane
         search={search}
         onSearch={setSearch}
-        onSubmit={() => void submitSearch()}
+        onSubmit={submitSearch}
         categoryId={categoryId}
         onCategory={setCategoryId}
         favorites={favorites}
@@ -143,13 +128,8 @@ export function PosScreen() {
         loading={loading}
       />
       <TicketPane />
-      {dialogs.picker.value && <VariantPicker request={dialogs.picker.value} />}
-      {dialogs.quickCreate.value !== null && <QuickCreateDialog code={dialogs.quickCreate.value} />}
-      {dialogs.lineEditor.value !== null && <LineEditor lineKey={dialogs.lineEditor.value} />}
-      {dialogs.discount.value && <CartDiscountDialog />}
-      {dialogs.held.value && <HeldCartsDialog />}
-      {dialogs.payment.value && <PaymentPanel priced={dialogs.payment.value} />}
-      {dialogs.customer.value && <CustomerPicker />}
+      <CartPricing />
+      <PosDialogs />
     </div>
   );
 }

@@ -1,4 +1,4 @@
-import { useEffect, useState } from 'preact/hooks';
+import { useLayoutEffect, useRef, useState } from 'preact/hooks';
 import type { VariantListRow } from '../../bridge/commands';
 import { Icon } from '../../components/Icon';
 import { Modal } from '../../components/Modal';
@@ -56,8 +56,10 @@ export function VariantPicker({ request }: { request: PickerRequest }) {
   const sizes = variants.filter((v) => v.kind === 'size');
   const [color, setColor] = useState<VariantListRow | null>(null);
   const [size, setSize] = useState<VariantListRow | null>(null);
+  // Keys may come faster than the dialog redraws: the choices are read from here.
+  const chosen = useRef<{ color: VariantListRow | null; size: VariantListRow | null }>({ color: null, size: null });
   const focusFirst = (selector: string) => document.querySelector<HTMLElement>(selector)?.focus();
-  useEffect(() => focusFirst('.picker .picker-option'), []);
+  useLayoutEffect(() => focusFirst('.picker .picker-option'), []);
 
   const close = () => {
     dialogs.picker.value = null;
@@ -65,6 +67,7 @@ export function VariantPicker({ request }: { request: PickerRequest }) {
   };
 
   const add = () => {
+    const { color, size } = chosen.current;
     if (colors.length > 0 && !color) return void toast('اختر اللون', 'error');
     if (sizes.length > 0 && !size) return void toast('اختر المقاس', 'error');
     addItem(
@@ -82,14 +85,16 @@ export function VariantPicker({ request }: { request: PickerRequest }) {
 
   // Keyboard: each choice moves on to the next thing to choose, then to the add button.
   const chooseColor = (v: VariantListRow) => {
+    chosen.current.color = v;
     setColor(v);
-    if (sizes.length > 0 && !size) setTimeout(() => focusFirst('.picker [data-kind="size"]'), 0);
-    else setTimeout(() => focusFirst('.picker-add'), 0);
+    if (sizes.length > 0 && !chosen.current.size) focusFirst('.picker [data-kind="size"]');
+    else focusFirst('.picker-add');
   };
   const chooseSize = (v: VariantListRow) => {
+    chosen.current.size = v;
     setSize(v);
-    if (colors.length > 0 && !color) setTimeout(() => focusFirst('.picker [data-kind="color"]'), 0);
-    else setTimeout(() => focusFirst('.picker-add'), 0);
+    if (colors.length > 0 && !chosen.current.color) focusFirst('.picker [data-kind="color"]');
+    else focusFirst('.picker-add');
   };
 
   return (

@@ -45,7 +45,17 @@ export interface EntryOptions {
   onlyProduct?: PickerProduct | null;
 }
 
-export async function enterCode(text: string, options: EntryOptions = {}): Promise<EntryOutcome | null> {
+// Codes are taken one at a time, in the order they came: a count typed before one code must not
+// reach the code scanned before it.
+let queue: Promise<unknown> = Promise.resolve();
+
+export function enterCode(text: string, options: EntryOptions = {}): Promise<EntryOutcome | null> {
+  const entry = queue.then(() => enterCodeNow(text, options));
+  queue = entry.catch(() => null);
+  return entry;
+}
+
+async function enterCodeNow(text: string, options: EntryOptions): Promise<EntryOutcome | null> {
   let code = text.trim();
   if (!code) return null;
   const multiplied = parseMultiplier(code);

@@ -1,0 +1,237 @@
+// A cashier at a busy till: scans as key bursts (twice the same code, a count and a star before a
+// code, a product with colours and sizes), pays 200 DH cash for 185,50, prints the receipt; the same
+// sale again by touch alone; a return through a manager's PIN; the time from a scan to its cart line.
+
+import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import type { Browser, BrowserContext, Page } from 'playwright-core';
+import { launchBrowser, openApp, RESULTS_DIR, screenshot, type AppPage } from './support/browser';
+import {
+  BREAD,
+  CASHIER,
+  cartLines,
+  MANAGER,
+  MILK,
+  OIL,
+  prepareShop,
+  printedReceipt,
+  SHIRT,
+  scan,
+  signInByKeyboard,
+  type ShopProduct,
+} from './support/counter';
+import { startProgram, type RunningProgram } from './support/program';
+import { expectToast, openScreen } from './support/shop';
+
+const SALE_LINES = [`${MILK.name} ×2`, `${BREAD.name} ×3`, `${OIL.name} ×1`, `${SHIRT.name} · أحمر · L ×1`];
+
+// Products for the timing: each scan adds a line of its own.
+const TIMED: ShopProduct[] = Array.from({ length: 20 }, (_, i) => ({
+  name: `منتج سريع ${i + 1}`,
+  barcode: `62000000${String(i + 1).padStart(5, '0')}`,
+  price: 100 * (i + 1),
+}));
+
+let program: RunningProgram;
+let browser: Browser;
+let app: AppPage;
+let page: Page;
+
+const total = () => page.getByTestId('cart-total').innerText();
+const completion = () => page.locator('.completion');
+
+beforeAll(async () => {
+  program = await startProgram();
+  await prepareShop(program, TIMED);
+  await program.bridge('lock');
+  browser = await launchBrowser();
+  app = await openApp(browser, program);
+  page = app.page;
+});
+
+afterAll(async () => {
+  await browser?.close();
+  if (program) expect(await program.stop()).toBe(0);
+});
+
+describe('selling at the counter', () => {
+  it('signs the cashier in and opens the cash session', async () => {
+    await signInByKeyboard(page, CASHIER.pin);
+    await expect.poll(() => page.locator('.user-text strong').innerText()).toBe(CASHIER.name);
+    // The counter is the first screen and its search field has the focus.
+    await expect.poll(() => page.evaluate(() => document.activeElement?.id)).toBe('pos-search');
+
+    // An unknown code: a cashier may not create products, so only the notice.
+    await scan(page, '9999999999999');
+    await expectToast(page, 'لا يوجد منتج بالرمز 9999999999999');
+    expect(await page.locator('.pos-status').innerText()).toMatch(/منتج غير موجود/);
+
+    // No open session: F9 sends the cashier to the cash register; the cart waits for the return.
+    await scan(page, MILK.barcode);
+    await page.keyboard.press('F9');
+    await expectToast(page, 'افتح الصندوق قبل البيع');
+    await page.locator('.rail .rail-btn.is-current', { hasText: 'الصندوق' }).waitFor();
+    await openScreen(page, 'البيع');
+    await expect.poll(() => cartLines(page)).toEqual([`${MILK.name} ×1`]);
+    await page.getByRole('button', { name: 'إفراغ' }).click();
+    await program.bridge('openSession', { openingCash: 50000 });
+  });
+
+  it('sells by keyboard and scanner only, and prints the receipt', async () => {
+    await page.keyboard.press('F2');
+    await expect.poll(() => page.evaluate(() => document.activeElement?.id)).toBe('pos-search');
+    await scan(page, MILK.barcode);
+    await scan(page, MILK.barcode);
+    await scan(page, `3*${BREAD.barcode}`);
+    await scan(page, OIL.barcode);
+    await expect.poll(() => cartLines(page)).toEqual(SALE_LINES.slice(0, 3));
+    // The scans never reached the search field.
+    expect(await page.locator('#pos-search').inputValue()).toBe('');
+
+    // A product with colours and sizes: the picker, chosen with Enter only.
+    await scan(page, SHIRT.barcode);
+    const picker = page.getByRole('dialog', { name: SHIRT.name });
+    await picker.waitFor();
+    await page.keyboard.press('Enter');
+    await page.keyboard.press('Enter');
+    await page.keyboard.press('Enter');
+    await picker.waitFor({ state: 'detached' });
+    await expect.poll(() => cartLines(page)).toEqual(SALE_LINES);
+    await expect.poll(total).toBe('185,50 DH');
+    await screenshot(page, 'pos-counter');
+
+    await page.keyboard.press('F9');
+    const panel = page.getByRole('dialog', { name: 'الدفع' });
+    await panel.waitFor();
+    expect(await panel.getByRole('textbox').first().inputValue()).toBe('185.50');
+    expect(await panel.locator('.pay-suggestion').allInnerTexts()).toEqual(['190,00 DH', '200,00 DH']);
+    await page.keyboard.type('200', { delay: 40 });
+    await expect.poll(() => panel.getByTestId('pay-change').innerText()).toBe('14,50 DH');
+    await screenshot(page, 'pos-payment');
+    await page.keyboard.press('Enter');
+
+    await completion().waitFor();
+    expect(await completion().innerText()).toMatch(/تمت الفاتورة #1[\s\S]*185,50 DH[\s\S]*الباقي للزبون: 14,50 DH/);
+    const receipt = await printedReceipt(page);
+    for (const text of [MILK.name, `${BREAD.name}`, `${SHIRT.name} · أحمر · L`, '2 × 7,50', '3 × 12,00', '185,50 DH', 'الباقي للزبون', '14,50']) {
+      expect(receipt).toContain(text);
+    }
+    expect(receipt).toMatch(/نقداً\s+185,50/);
+    await expect.poll(() => page.evaluate(() => document.activeElement?.id)).toBe('pos-search');
+  });
+
+  it('shows the receipt as it prints', async () => {
+    const [sale] = await program.bridge<{ id: string }[]>('searchSales', {});
+    const html = await program.bridge<string>('saleReceipt', { saleId: sale!.id });
+    const receiptPage = await browser.newPage({ viewport: { width: 260, height: 640 } });
+    await receiptPage.setContent(html);
+    await receiptPage.screenshot({ path: `${RESULTS_DIR}/pos-receipt.png`, fullPage: true });
+    await receiptPage.close();
+  });
+
+  it('sells the same cart by touch alone', async () => {
+    const context: BrowserContext = await browser.newContext({ viewport: { width: 1366, height: 768 }, hasTouch: true, locale: 'ar-MA' });
+    const touch = await context.newPage();
+    await touch.goto(program.url);
+    await touch.locator('.rail').waitFor();
+    const tile = (name: string) => touch.locator('.pos-tile', { hasText: name });
+    await tile(MILK.name).tap();
+    await tile(MILK.name).tap();
+    for (let i = 0; i < 3; i++) await tile(BREAD.name).tap();
+    await tile(OIL.name).tap();
+    await tile(SHIRT.name).tap();
+    const picker = touch.getByRole('dialog', { name: SHIRT.name });
+    await picker.getByRole('radio', { name: /أحمر/ }).tap();
+    await picker.getByRole('radio', { name: /^L/ }).tap();
+    await picker.getByRole('button', { name: 'إضافة للسلة' }).tap();
+    await expect.poll(() => cartLines(touch)).toEqual(SALE_LINES);
+    await expect.poll(() => touch.getByTestId('cart-total').innerText()).toBe('185,50 DH');
+
+    await touch.locator('.pos-pay').tap();
+    const panel = touch.getByRole('dialog', { name: 'الدفع' });
+    await panel.getByRole('button', { name: /^200 DH \+$/ }).tap();
+    await expect.poll(() => panel.getByTestId('pay-change').innerText()).toBe('14,50 DH');
+    await panel.getByRole('button', { name: 'تأكيد وطباعة' }).tap();
+    await touch.locator('.completion').waitFor();
+    expect(await touch.locator('.completion').innerText()).toMatch(/تمت الفاتورة #2[\s\S]*الباقي للزبون: 14,50 DH/);
+    expect(await printedReceipt(touch)).toContain('فاتورة رقم');
+    await context.close();
+  });
+
+  it('takes back one unit through a manager\'s PIN, and the history shows a partial return', async () => {
+    await openScreen(page, 'المبيعات');
+    const row = page.locator('.sales-table tbody tr', { hasText: '#1' });
+    await row.click();
+    const sale = page.getByRole('dialog', { name: 'فاتورة #1' });
+    await sale.getByRole('button', { name: 'إرجاع 🔒' }).click();
+    const dialog = page.getByRole('dialog', { name: 'إرجاع من الفاتورة #1' });
+    await dialog.getByRole('spinbutton', { name: `الكمية المرجعة الآن: ${MILK.name}` }).fill('1');
+    await dialog.getByPlaceholder('عيب، تبديل…').fill('عيب');
+    await dialog.getByRole('button', { name: 'تأكيد الإرجاع' }).click();
+
+    const approval = page.getByRole('dialog', { name: 'موافقة المسؤول' });
+    await approval.waitFor();
+    expect(await approval.innerText()).toContain('إرجاع — إرجاع من الفاتورة #1');
+    await page.keyboard.type(MANAGER.pin, { delay: 60 });
+    await page.keyboard.press('Enter');
+    await expectToast(page, 'تم تسجيل الإرجاع');
+    await dialog.waitFor({ state: 'detached' });
+
+    await expect.poll(() => sale.innerText()).toMatch(/مرجع: 1/);
+    expect(await sale.innerText()).toMatch(/إرجاع #1 \(نقداً\)/);
+    await sale.getByRole('button', { name: 'إغلاق' }).click();
+    await expect.poll(() => row.innerText()).toMatch(/إرجاع جزئي/);
+    expect(await row.innerText()).toMatch(/مرجع 7,50 DH/);
+    await screenshot(page, 'sales-history');
+  });
+
+  it('takes a count typed before a scan, and holds and restores a cart', async () => {
+    await openScreen(page, 'البيع');
+    await page.locator('#pos-search').waitFor();
+    await page.keyboard.press('F2');
+    await page.keyboard.type('2*', { delay: 90 });
+    await page.waitForTimeout(200);
+    await scan(page, OIL.barcode);
+    await expect.poll(() => cartLines(page)).toEqual([`${OIL.name} ×2`]);
+    expect(await page.locator('#pos-search').inputValue()).toBe('');
+
+    await page.keyboard.press('F8');
+    await expectToast(page, 'تم تعليق السلة');
+    await expect.poll(() => page.locator('.cart-line').count()).toBe(0);
+    await page.getByRole('button', { name: '⏸ 1' }).click();
+    const held = page.getByRole('dialog', { name: 'السلال المعلقة' });
+    expect(await held.locator('.plain-row').innerText()).toMatch(/سلة 1[\s\S]*2 قطعة/);
+    await held.getByRole('button', { name: 'استرجاع' }).click();
+    await held.waitFor({ state: 'detached' });
+    await expect.poll(() => cartLines(page)).toEqual([`${OIL.name} ×2`]);
+    expect(await program.bridge('getSetting', { key: 'held_carts' })).toBe('[]');
+    await page.getByRole('button', { name: 'إفراغ' }).click();
+  });
+
+  it('measures the time from a scan to its cart line', async () => {
+    await page.evaluate(() => {
+      const w = window as unknown as { __scanTimes: number[]; __enterAt: number };
+      w.__scanTimes = [];
+      window.addEventListener('keydown', (e) => e.key === 'Enter' && (w.__enterAt = performance.now()), true);
+      new MutationObserver((records) => {
+        const added = records.flatMap((r) => [...r.addedNodes]) as Element[];
+        if (added.some((n) => n.matches?.('.cart-line') || n.querySelector?.('.cart-line'))) {
+          w.__scanTimes.push(performance.now() - w.__enterAt);
+        }
+      }).observe(document.querySelector('.ticket-body')!, { childList: true, subtree: true });
+    });
+    for (const product of TIMED) {
+      await scan(page, product.barcode);
+      await page.waitForTimeout(60);
+    }
+    await expect.poll(() => page.evaluate(() => (window as unknown as { __scanTimes: number[] }).__scanTimes.length)).toBe(TIMED.length);
+    const times = (await page.evaluate(() => (window as unknown as { __scanTimes: number[] }).__scanTimes)).sort((a, b) => a - b);
+    const at = (q: number) => times[Math.min(times.length - 1, Math.ceil(q * times.length) - 1)]!;
+    console.log(`scan to cart line over ${times.length} scans: median ${at(0.5).toFixed(1)} ms, p95 ${at(0.95).toFixed(1)} ms`);
+    await page.getByRole('button', { name: 'إفراغ' }).click();
+  });
+
+  it('left nothing broken on the page', () => {
+    expect(app.pageErrors).toEqual([]);
+    expect(app.consoleErrors).toEqual([]);
+  });
+});
