@@ -61,6 +61,9 @@ describe('selling at the counter', () => {
     await expect.poll(() => page.evaluate(() => document.activeElement?.id)).toBe('pos-search');
 
     // An unknown code: a cashier may not create products, so only the notice.
+    // The catalogue drawn, as when a cashier starts working.
+    await page.locator('.pos-tile', { hasText: MILK.name }).waitFor();
+    await page.waitForTimeout(300);
     await scan(page, '9999999999999');
     await expectToast(page, 'لا يوجد منتج بالرمز 9999999999999');
     expect(await page.locator('.pos-status').innerText()).toMatch(/منتج غير موجود/);
@@ -162,10 +165,13 @@ describe('selling at the counter', () => {
     const row = page.locator('.sales-table tbody tr', { hasText: '#1' });
     await row.click();
     const sale = page.getByRole('dialog', { name: 'فاتورة #1' });
+    await sale.getByText(MILK.name).waitFor();
+    await screenshot(page, 'sale-dialog');
     await sale.getByRole('button', { name: 'إرجاع 🔒' }).click();
     const dialog = page.getByRole('dialog', { name: 'إرجاع من الفاتورة #1' });
     await dialog.getByRole('spinbutton', { name: `الكمية المرجعة الآن: ${MILK.name}` }).fill('1');
     await dialog.getByPlaceholder('عيب، تبديل…').fill('عيب');
+    await screenshot(page, 'return-dialog');
     await dialog.getByRole('button', { name: 'تأكيد الإرجاع' }).click();
 
     const approval = page.getByRole('dialog', { name: 'موافقة المسؤول' });

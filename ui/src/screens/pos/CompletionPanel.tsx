@@ -1,6 +1,6 @@
 import type { PostedSale } from '../../bridge/commands';
 import { Icon } from '../../components/Icon';
-import { printSaleReceipt } from '../../components/printSaleReceipt';
+import { printReceiptAtCounter } from './printReceipt';
 import { formatMoney } from '../../format';
 
 export function CompletionPanel({ sale }: { sale: PostedSale }) {
@@ -18,7 +18,7 @@ export function CompletionPanel({ sale }: { sale: PostedSale }) {
           الباقي للزبون: <span dir="ltr">{formatMoney(sale.change)}</span>
         </p>
       )}
-      <button type="button" class="btn btn-secondary btn-lg" onClick={() => void printSaleReceipt(sale.id)}>
+      <button type="button" class="btn btn-secondary btn-lg" onClick={() => void printReceiptAtCounter(sale.id)}>
         <Icon name="printer" />
         طباعة الإيصال
       </button>

@@ -3,7 +3,6 @@ import { autoOpenDrawer, call } from '../../bridge';
 import type { PostedSale, PricedCart, SaleMethod, SaleRequest } from '../../bridge/commands';
 import { Icon } from '../../components/Icon';
 import type { IconName } from '../../components/icons';
-import { printSaleReceipt } from '../../components/printSaleReceipt';
 import { formatMoney, parseAmount, paymentMethodLabel } from '../../format';
 import { runActionAsync } from '../../state/actions';
 import { appState } from '../../state/app';
@@ -12,6 +11,7 @@ import { SOUNDS } from '../../state/sounds';
 import { toast } from '../../state/toasts';
 import { cartLines, pieceCount } from './cartModel';
 import { Keypad } from './Keypad';
+import { printReceiptAtCounter } from './printReceipt';
 import {
   applySuggestion,
   BANK_NOTES,
@@ -58,7 +58,7 @@ function afterSale(result: PostedSale, request: SaleRequest, print: boolean): vo
   if (request.payments.some((p) => p.method === 'cash')) {
     void autoOpenDrawer((message) => toast(message, 'error', DRAWER_ERROR_MS));
   }
-  if (print) void printSaleReceipt(result.id);
+  if (print) void printReceiptAtCounter(result.id);
   setTimeout(focusSearch, FOCUS_SEARCH_AFTER_MS);
 }
 

@@ -1,6 +1,5 @@
 import type { PricedCart, PricedLine } from '../../bridge/commands';
 import { Icon } from '../../components/Icon';
-import { printSaleReceipt } from '../../components/printSaleReceipt';
 import { formatMoney } from '../../format';
 import { actorCan } from '../../state/app';
 import { CartLineRow } from './CartLineRow';
@@ -9,6 +8,7 @@ import { CompletionPanel } from './CompletionPanel';
 import { openDrawerByHand } from './drawerKey';
 import { heldCarts, holdCurrentCart } from './heldCarts';
 import { openPayment } from './openPayment';
+import { printReceiptAtCounter } from './printReceipt';
 import { dialogs } from './posDialogs';
 import { clearCart, pos } from './posState';
 
@@ -153,7 +153,7 @@ export function TicketPane() {
           type="button"
           class="ticket-key"
           disabled={!pos.lastSale.value}
-          onClick={() => pos.lastSale.value && void printSaleReceipt(pos.lastSale.value.id)}
+          onClick={() => pos.lastSale.value && void printReceiptAtCounter(pos.lastSale.value.id)}
         >
           <Icon name="printer" size={18} />
           آخر إيصال
