@@ -16,7 +16,7 @@ struct ReturnLineRequest {
 
 struct ReturnRequest {
   std::string saleId;
-  std::vector<ReturnLineRequest> lines;
+  std::vector<ReturnLineRequest> lines{};
   std::string method;  // "cash" from the open session's drawer, "card", "transfer", or "credit"
   bool restock = true;
   std::optional<std::string> reason = std::nullopt;

@@ -16,9 +16,9 @@ struct PaymentInput {
 };
 
 struct SaleRequest {
-  std::vector<CartLine> lines;
+  std::vector<CartLine> lines{};
   std::optional<CartDiscount> cartDiscount = std::nullopt;
-  std::vector<PaymentInput> payments;
+  std::vector<PaymentInput> payments{};
   std::optional<std::string> customerId = std::nullopt;
   // A customer who is not in the list; ignored when customerId is given.
   std::optional<std::string> customerName = std::nullopt;

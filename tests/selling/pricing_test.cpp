@@ -78,7 +78,10 @@ TEST_F(PricingTest, RefusesBadLinesWithTheirMessages) {
   catalog::archiveVariant(ownerCtx(), archivedColor);
   const auto archived = product({.name = "قديم"});
   catalog::archiveProduct(ownerCtx(), archived);
-  catalog::ProductInput notForSale{.name = "عينة", .price = 100, .sellable = false};
+  catalog::ProductInput notForSale;
+  notForSale.name = "عينة";
+  notForSale.price = 100;
+  notForSale.sellable = false;
   const auto sample = catalog::saveProduct(ownerCtx(), notForSale);
 
   const std::string badQty = "الكمية غير صالحة.";

@@ -86,11 +86,13 @@ class SellingTest : public ::testing::Test {
   }
   std::string variant(const std::string& productId, const std::string& kind, const std::string& name,
                       std::int64_t priceDelta = 0, std::optional<double> openingQty = std::nullopt) {
-    return catalog::saveVariant(ownerCtx(), {.productId = productId,
-                                             .kind = kind,
-                                             .name = name,
-                                             .priceDelta = priceDelta,
-                                             .openingQty = openingQty});
+    catalog::VariantInput input;
+    input.productId = productId;
+    input.kind = kind;
+    input.name = name;
+    input.priceDelta = priceDelta;
+    input.openingQty = openingQty;
+    return catalog::saveVariant(ownerCtx(), input);
   }
   std::string customer(const std::string& name, std::int64_t creditLimit = 0, const std::string& phone = "") {
     return accounts::saveCustomer(ownerCtx(), {.name = name, .phone = phone, .creditLimit = creditLimit});
