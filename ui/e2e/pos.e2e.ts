@@ -31,6 +31,13 @@ const TIMED: ShopProduct[] = Array.from({ length: 20 }, (_, i) => ({
   price: 100 * (i + 1),
 }));
 
+/** A manager's PIN on the approval dialog's pad. */
+async function approveWithPin(page: Page, pin: string): Promise<void> {
+  const pad = page.getByRole('dialog', { name: 'موافقة المسؤول' }).locator('.pin-keys');
+  for (const digit of pin) await pad.getByRole('button', { name: digit, exact: true }).click();
+  await pad.locator('.pin-key-ok').click();
+}
+
 let program: RunningProgram;
 let browser: Browser;
 let app: AppPage;
@@ -177,8 +184,7 @@ describe('selling at the counter', () => {
     const approval = page.getByRole('dialog', { name: 'موافقة المسؤول' });
     await approval.waitFor();
     expect(await approval.innerText()).toContain('إرجاع — إرجاع من الفاتورة #1');
-    await page.keyboard.type(MANAGER.pin, { delay: 60 });
-    await page.keyboard.press('Enter');
+    await approveWithPin(page, MANAGER.pin);
     await expectToast(page, 'تم تسجيل الإرجاع');
     await dialog.waitFor({ state: 'detached' });
 
@@ -190,9 +196,38 @@ describe('selling at the counter', () => {
     await screenshot(page, 'sales-history');
   });
 
-  it('takes a count typed before a scan, and holds and restores a cart', async () => {
+  it('asks a manager to approve a cashier\'s discount above the limit', async () => {
     await openScreen(page, 'البيع');
     await page.locator('#pos-search').waitFor();
+    const salesBefore = (await program.bridge<unknown[]>('searchSales', {})).length;
+    await scan(page, BREAD.barcode);
+    await expect.poll(() => cartLines(page)).toEqual([`${BREAD.name} ×1`]);
+    await page.keyboard.press('F4');
+    const discount = page.getByRole('dialog', { name: 'خصم على السلة' });
+    await discount.getByRole('button', { name: '10%' }).click();
+    await discount.getByRole('button', { name: 'تطبيق' }).click();
+    await expect.poll(total).toBe('10,80 DH');
+
+    await page.locator('.pos-pay').click();
+    const panel = page.getByRole('dialog', { name: 'الدفع' });
+    await panel.getByRole('button', { name: 'بطاقة' }).click();
+    await panel.getByRole('button', { name: 'تأكيد بدون طباعة' }).click();
+    const approval = page.getByRole('dialog', { name: 'موافقة المسؤول' });
+    expect(await approval.locator('.approval-what').innerText()).toBe('خصم يتجاوز الحد — خصم 1,20 DH على 12,00 DH');
+    // Cancelled: the panel stays open and nothing is posted.
+    await approval.getByRole('button', { name: 'إلغاء' }).click();
+    await panel.getByRole('button', { name: 'تأكيد بدون طباعة' }).waitFor();
+    expect(await program.bridge<unknown[]>('searchSales', {})).toHaveLength(salesBefore);
+
+    await panel.getByRole('button', { name: 'تأكيد بدون طباعة' }).click();
+    await approval.waitFor();
+    await approveWithPin(page, MANAGER.pin);
+    await completion().waitFor();
+    expect(await completion().innerText()).toMatch(new RegExp(`تمت الفاتورة #${salesBefore + 1}[\\s\\S]*10,80 DH`));
+    expect(await completion().innerText()).not.toMatch(/الباقي للزبون/);
+  });
+
+  it('takes a count typed before a scan, and holds and restores a cart', async () => {
     await page.keyboard.press('F2');
     await page.keyboard.type('2*', { delay: 90 });
     await page.waitForTimeout(200);
