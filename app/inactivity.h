@@ -3,9 +3,6 @@
 #include <chrono>
 #include <functional>
 
-// Before asio: <netdb.h>, which asio pulls in, defines a macro named like one of its messages.
-#include "store/vault.h"
-
 #include <asio/any_io_executor.hpp>
 #include <asio/steady_timer.hpp>
 

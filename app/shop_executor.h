@@ -7,9 +7,6 @@
 #include <type_traits>
 #include <utility>
 
-// Before asio: <netdb.h>, which asio pulls in, defines a macro named like one of its messages.
-#include "store/vault.h"
-
 #include <asio/executor_work_guard.hpp>
 #include <asio/io_context.hpp>
 #include <asio/post.hpp>

@@ -16,6 +16,4 @@ std::string labelOf(const std::array<CodeLabel, N>& table, std::string_view code
 
 std::string paymentMethodLabel(std::string_view code) { return labelOf(PAYMENT_METHOD_LABELS, code); }
 
-std::string roleLabel(std::string_view code) { return labelOf(ROLE_LABELS, code); }
-
 }  // namespace qasirola::catalog

@@ -23,14 +23,8 @@ inline constexpr std::array<CodeLabel, 5> PAYMENT_METHOD_LABELS{{
 // The methods a cashier can choose at the counter, in the order they are offered.
 inline constexpr std::array<std::string_view, 4> COUNTER_PAYMENT_METHODS{"cash", "card", "transfer", "credit"};
 
-inline constexpr std::array<CodeLabel, 3> ROLE_LABELS{{
-    {"owner", "مالك"},
-    {"manager", "مسير"},
-    {"cashier", "كاشير"},
-}};
-
 // The label of a code; an unknown code (only possible with foreign data) is shown as it is.
 std::string paymentMethodLabel(std::string_view code);
-std::string roleLabel(std::string_view code);
+// Role labels belong to the roles themselves: access::roleLabel.
 
 }  // namespace qasirola::catalog

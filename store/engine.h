@@ -12,8 +12,6 @@
 #include <string_view>
 #include <vector>
 
-// Before asio: <netdb.h>, which asio pulls in, defines a macro NO_RECOVERY that would clash with
-// the vault's message of that name.
 #include "store/database.h"
 #include "store/vault.h"
 #include "store/vault_store.h"

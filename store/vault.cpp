@@ -247,7 +247,7 @@ OpenedVault Vault::openWithDevice(std::span<const std::uint8_t> bytes, const Dev
 OpenedVault Vault::openWithPassword(std::span<const std::uint8_t> bytes, std::string_view recoveryPassword,
                                     const DeviceKey& deviceKey) {
   VaultContainer container = readVaultContainer(bytes);
-  if (absent(container.header, "recovery")) fail(msg::NO_RECOVERY, "format");
+  if (absent(container.header, "recovery")) fail(msg::MISSING_RECOVERY_BLOCK, "format");
   auto key = unwrapRecovery(recoveryPassword, container.header["recovery"]);
   if (!key) fail(msg::WRONG_PASSWORD, "password");
   auto dataKey = std::make_unique<DataKey>();

@@ -49,7 +49,7 @@ inline constexpr const char* DAMAGED_HEADER = "رأس الملف تالف.";
 inline constexpr const char* UNSUPPORTED_VERSION = "إصدار الملف غير مدعوم.";
 inline constexpr const char* NOT_BOUND_TO_DEVICE = "هذا الملف غير مرتبط بهذا الجهاز.";
 inline constexpr const char* DEVICE_KEY_FAILED = "تعذر فتح البيانات بمفتاح هذا الجهاز.";
-inline constexpr const char* NO_RECOVERY = "النسخة لا تحتوي على مفتاح استرجاع.";
+inline constexpr const char* MISSING_RECOVERY_BLOCK = "النسخة لا تحتوي على مفتاح استرجاع.";
 inline constexpr const char* WRONG_PASSWORD = "كلمة سر الاسترجاع غير صحيحة.";
 inline constexpr const char* DAMAGED_BODY = "ملف البيانات تالف أو تم التلاعب به.";
 }  // namespace vault_messages

@@ -13,6 +13,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "access/permissions.h"
 #include "catalog/formats.h"
 #include "catalog/labels.h"
 #include "catalog/money.h"
@@ -143,7 +144,7 @@ TEST(MoneyVectors, DatesEscapingAndLabels) {
   }
   for (const json& c : cases("roleLabel")) {
     SCOPED_TRACE(c.dump());
-    EXPECT_EQ(roleLabel(c.at("input").get<std::string>()), c.at("expected").get<std::string>());
+    EXPECT_EQ(access::roleLabel(c.at("input").get<std::string>()), c.at("expected").get<std::string>());
   }
 }
 

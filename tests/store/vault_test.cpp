@@ -412,9 +412,9 @@ TEST_F(VaultTest, RecoveryBlockIsCheckedBeforeAnyDerivation) {
   auto noRecovery = header;
   noRecovery.erase("recovery");
   expectVaultError([&] { Vault::openWithPassword(withHeader(*sealed_, noRecovery), kPassword, *device_); }, "format",
-                   msg::NO_RECOVERY);
+                   msg::MISSING_RECOVERY_BLOCK);
   expectVaultError([&] { Vault::openWithPassword(withRecovery(nullptr), kPassword, *device_); }, "format",
-                   msg::NO_RECOVERY);
+                   msg::MISSING_RECOVERY_BLOCK);
 }
 
 // ---- Recovery password ------------------------------------------------------------------------
