@@ -101,6 +101,7 @@ describe('selling at the counter', () => {
     await scan(page, SHIRT.barcode);
     const picker = page.getByRole('dialog', { name: SHIRT.name });
     await picker.waitFor();
+    await screenshot(page, 'pos-variant-picker');
     await page.keyboard.press('Enter');
     await page.keyboard.press('Enter');
     await page.keyboard.press('Enter');
@@ -268,6 +269,48 @@ describe('selling at the counter', () => {
     const times = (await page.evaluate(() => (window as unknown as { __scanTimes: number[] }).__scanTimes)).sort((a, b) => a - b);
     const at = (q: number) => times[Math.min(times.length - 1, Math.ceil(q * times.length) - 1)]!;
     console.log(`scan to cart line over ${times.length} scans: median ${at(0.5).toFixed(1)} ms, p95 ${at(0.95).toFixed(1)} ms`);
+    await page.getByRole('button', { name: 'إفراغ' }).click();
+  });
+
+  it('edits a line and chooses a new customer', async () => {
+    await scan(page, MILK.barcode);
+    await page.locator('.cart-line-name', { hasText: MILK.name }).click();
+    const editor = page.getByRole('dialog', { name: MILK.name });
+    for (let i = 0; i < 3; i++) await editor.getByRole('button', { name: 'زائد' }).click();
+    await editor.getByPlaceholder('0').fill('1,50');
+    await screenshot(page, 'pos-line-editor');
+    await editor.getByRole('button', { name: 'حفظ' }).click();
+    await expect.poll(() => cartLines(page)).toEqual([`${MILK.name} ×4`]);
+    expect(await page.locator('.cart-line-sub').innerText()).toMatch(/4 × 7,50 DH · خصم 1,50 DH/);
+    await expect.poll(() => page.locator('.cart-line-amount').innerText()).toBe('28,50 DH');
+
+    await page.getByRole('button', { name: 'زبون' }).click();
+    const customers = page.getByRole('dialog', { name: 'اختيار الزبون' });
+    await customers.locator('label.field', { hasText: 'زبون جديد: الاسم' }).locator('input').fill('عادل');
+    await customers.locator('label.field', { hasText: 'الهاتف' }).locator('input').fill('0612345678');
+    await screenshot(page, 'pos-customer-dialog');
+    await customers.getByRole('button', { name: 'إضافة واختيار' }).click();
+    await customers.waitFor({ state: 'detached' });
+    expect(await page.locator('.ticket-customer').innerText()).toBe('عادل');
+    await page.getByRole('button', { name: 'إفراغ' }).click();
+    expect(await page.locator('.ticket-customer').innerText()).toBe('زبون');
+  });
+
+  it('lets a manager create a product from an unknown barcode and sell it at once', async () => {
+    await page.getByRole('button', { name: 'قفل' }).click();
+    await signInByKeyboard(page, MANAGER.pin);
+    await page.locator('.pos-tile', { hasText: MILK.name }).waitFor();
+    await page.waitForTimeout(300);
+    await scan(page, '6119999999990');
+    const create = page.getByRole('dialog', { name: 'باركود جديد: إضافة منتج وبيعه' });
+    await create.locator('label.field', { hasText: 'اسم المنتج' }).locator('input').fill('شاي أخضر');
+    await create.locator('label.field', { hasText: 'ثمن البيع' }).locator('input').fill('14,50');
+    await create.locator('label.field', { hasText: 'ثمن الشراء' }).locator('input').fill('9');
+    await screenshot(page, 'pos-quick-create');
+    await create.getByRole('button', { name: 'حفظ وإضافة للسلة' }).click();
+    await expectToast(page, 'تم إنشاء المنتج');
+    await expect.poll(() => cartLines(page)).toEqual(['شاي أخضر ×1']);
+    await expect.poll(total).toBe('14,50 DH');
     await page.getByRole('button', { name: 'إفراغ' }).click();
   });
 
