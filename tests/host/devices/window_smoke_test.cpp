@@ -69,6 +69,8 @@ TEST(Window, OpensTheFrontEndAndAnswersThroughTheMessageHandler) {
       {"WEBKIT_DISABLE_COMPOSITING_MODE", "1"},
       {"LIBGL_ALWAYS_SOFTWARE", "1"},
       {"QASIROLA_SMOKE", "1"},
+      // In the sanitizer build: what the web view's libraries keep is not ours to free.
+      {"LSAN_OPTIONS", "suppressions=" + (fs::path(__FILE__).parent_path() / "lsan-webview.supp").string()},
       // The first tab of the setup screen.
       {"QASIROLA_SMOKE_TEXT", uiBuilt ? "متجر جديد" : ""},
   };
