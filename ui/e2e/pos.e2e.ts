@@ -31,6 +31,9 @@ const TIMED: ShopProduct[] = Array.from({ length: 20 }, (_, i) => ({
   price: 100 * (i + 1),
 }));
 
+/** Lets a dialog finish fading in before a screenshot. */
+const settle = (page: Page) => page.waitForTimeout(250);
+
 /** A manager's PIN on the approval dialog's pad. */
 async function approveWithPin(page: Page, pin: string): Promise<void> {
   const pad = page.getByRole('dialog', { name: 'موافقة المسؤول' }).locator('.pin-keys');
@@ -101,6 +104,7 @@ describe('selling at the counter', () => {
     await scan(page, SHIRT.barcode);
     const picker = page.getByRole('dialog', { name: SHIRT.name });
     await picker.waitFor();
+    await settle(page);
     await screenshot(page, 'pos-variant-picker');
     await page.keyboard.press('Enter');
     await page.keyboard.press('Enter');
@@ -117,6 +121,7 @@ describe('selling at the counter', () => {
     expect(await panel.locator('.pay-suggestion').allInnerTexts()).toEqual(['190,00 DH', '200,00 DH']);
     await page.keyboard.type('200', { delay: 40 });
     await expect.poll(() => panel.getByTestId('pay-change').innerText()).toBe('14,50 DH');
+    await settle(page);
     await screenshot(page, 'pos-payment');
     await page.keyboard.press('Enter');
 
@@ -174,11 +179,13 @@ describe('selling at the counter', () => {
     await row.click();
     const sale = page.getByRole('dialog', { name: 'فاتورة #1' });
     await sale.getByText(MILK.name).waitFor();
+    await settle(page);
     await screenshot(page, 'sale-dialog');
     await sale.getByRole('button', { name: 'إرجاع 🔒' }).click();
     const dialog = page.getByRole('dialog', { name: 'إرجاع من الفاتورة #1' });
     await dialog.getByRole('spinbutton', { name: `الكمية المرجعة الآن: ${MILK.name}` }).fill('1');
     await dialog.getByPlaceholder('عيب، تبديل…').fill('عيب');
+    await settle(page);
     await screenshot(page, 'return-dialog');
     await dialog.getByRole('button', { name: 'تأكيد الإرجاع' }).click();
 
@@ -278,16 +285,18 @@ describe('selling at the counter', () => {
     const editor = page.getByRole('dialog', { name: MILK.name });
     for (let i = 0; i < 3; i++) await editor.getByRole('button', { name: 'زائد' }).click();
     await editor.getByPlaceholder('0').fill('1,50');
+    await settle(page);
     await screenshot(page, 'pos-line-editor');
     await editor.getByRole('button', { name: 'حفظ' }).click();
     await expect.poll(() => cartLines(page)).toEqual([`${MILK.name} ×4`]);
-    expect(await page.locator('.cart-line-sub').innerText()).toMatch(/4 × 7,50 DH · خصم 1,50 DH/);
+    expect(await page.locator('.cart-line-sub').innerText()).toMatch(/4 × 7,50 · خصم 1,50/);
     await expect.poll(() => page.locator('.cart-line-amount').innerText()).toBe('28,50 DH');
 
     await page.getByRole('button', { name: 'زبون' }).click();
     const customers = page.getByRole('dialog', { name: 'اختيار الزبون' });
     await customers.locator('label.field', { hasText: 'زبون جديد: الاسم' }).locator('input').fill('عادل');
     await customers.locator('label.field', { hasText: 'الهاتف' }).locator('input').fill('0612345678');
+    await settle(page);
     await screenshot(page, 'pos-customer-dialog');
     await customers.getByRole('button', { name: 'إضافة واختيار' }).click();
     await customers.waitFor({ state: 'detached' });
@@ -306,6 +315,7 @@ describe('selling at the counter', () => {
     await create.locator('label.field', { hasText: 'اسم المنتج' }).locator('input').fill('شاي أخضر');
     await create.locator('label.field', { hasText: 'ثمن البيع' }).locator('input').fill('14,50');
     await create.locator('label.field', { hasText: 'ثمن الشراء' }).locator('input').fill('9');
+    await settle(page);
     await screenshot(page, 'pos-quick-create');
     await create.getByRole('button', { name: 'حفظ وإضافة للسلة' }).click();
     await expectToast(page, 'تم إنشاء المنتج');

@@ -71,11 +71,11 @@ export function CartLineRow({ line, priced, pricedCart }: CartLineRowProps) {
         <span class="cart-line-sub">
           {pricedCart ? (
             <>
-              <span dir="ltr">{line.qty}</span> × <span dir="ltr">{formatMoney(unit)}</span>
+              <span dir="ltr">{line.qty}</span> × <span dir="ltr">{formatMoney(unit, '')}</span>
               {line.lineDiscount > 0 && (
                 <>
                   {' · خصم '}
-                  <span dir="ltr">{formatMoney(line.lineDiscount)}</span>
+                  <span dir="ltr">{formatMoney(line.lineDiscount, '')}</span>
                 </>
               )}
             </>
