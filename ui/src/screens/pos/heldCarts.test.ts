@@ -1,0 +1,81 @@
+import { afterEach, beforeEach, describe, expect, it } from 'vitest';
+import type { BridgeReply } from '../../bridge';
+import { setTransport } from '../../bridge/transport';
+import { appState } from '../../state/app';
+import { addToCart, type CartItem, type HeldCart } from './cartModel';
+import { heldCarts, holdCurrentCart, restoreHeldCart } from './heldCarts';
+import { clearCart, pos } from './posState';
+
+const tea: CartItem = { productId: 'tea', colorId: null, sizeId: null, name: 'شاي', price: 1450 };
+const oil: CartItem = { productId: 'oil', colorId: null, sizeId: null, name: 'زيت', price: 4550 };
+
+let stored: string;
+let refuseSave: boolean;
+
+beforeEach(() => {
+  stored = '[]';
+  refuseSave = false;
+  setTransport({
+    kind: 'browser',
+    async send(cmd, args: any): Promise<BridgeReply<unknown>> {
+      if (cmd === 'getSetting') return { ok: true, result: stored };
+      if (cmd === 'saveSettings') {
+        if (refuseSave) return { ok: false, error: { message: 'تعذر الحفظ' } };
+        stored = args.values.held_carts;
+        return { ok: true, result: null };
+      }
+      if (cmd === 'getCustomer') return { ok: true, result: { id: args.id, name: 'عادل', phone: null, balance: 2000 } };
+      return { ok: false, error: { message: `unexpected ${cmd}` } };
+    },
+    listen: () => () => {},
+  });
+  clearCart();
+  heldCarts.value = [];
+  appState.toasts.value = [];
+});
+
+afterEach(() => setTransport(undefined));
+
+const cartOf = (item: CartItem, n: number) => addToCart([], item, n).lines;
+const saved = () => (JSON.parse(stored) as HeldCart[]).map((h) => [h.label, h.cart.map((l) => `${l.name} ×${l.qty}`)]);
+
+describe('held carts', () => {
+  it('holding stores the cart first in the setting, labelled by its customer or its place, and empties the counter', async () => {
+    pos.lines.value = cartOf(tea, 2);
+    await holdCurrentCart();
+    pos.lines.value = cartOf(oil, 1);
+    pos.customer.value = { id: 'c1', name: 'عادل', phone: null, balance: 2000 };
+    pos.cartDiscount.value = { type: 'percent', value: 500 };
+    await holdCurrentCart();
+
+    expect(saved()).toEqual([
+      ['عادل', ['زيت ×1']],
+      ['سلة 1', ['شاي ×2']],
+    ]);
+    expect(pos.lines.value).toEqual([]);
+    expect(pos.customer.value).toBeNull();
+    expect(pos.cartDiscount.value).toBeNull();
+  });
+
+  it('restoring while a cart is in progress holds that cart first', async () => {
+    pos.lines.value = cartOf(oil, 1);
+    pos.customer.value = { id: 'c1', name: 'عادل', phone: null, balance: 2000 };
+    pos.cartDiscount.value = { type: 'amount', value: 300 };
+    await holdCurrentCart();
+    pos.lines.value = cartOf(tea, 3);
+
+    expect(await restoreHeldCart(heldCarts.value[0]!.id)).toBe(true);
+    expect(pos.lines.value.map((l) => `${l.name} ×${l.qty}`)).toEqual(['زيت ×1']);
+    expect(pos.customer.value).toMatchObject({ id: 'c1', name: 'عادل' });
+    expect(pos.cartDiscount.value).toEqual({ type: 'amount', value: 300 });
+    expect(saved()).toEqual([['سلة 1', ['شاي ×3']]]);
+  });
+
+  it('a refused save keeps the cart on the counter', async () => {
+    pos.lines.value = cartOf(tea, 1);
+    refuseSave = true;
+    await holdCurrentCart();
+    expect(pos.lines.value).toHaveLength(1);
+    expect(appState.toasts.value.map((t) => t.text)).toEqual(['تعذر الحفظ']);
+  });
+});
