@@ -10,7 +10,6 @@ import { formatMoney } from '../../format';
 import {
   addToCart,
   availableQty,
-  lineKey,
   setLineDiscount,
   setLineQty,
   type CartItem,
@@ -194,8 +193,4 @@ export function clearCart(): void {
   pos.lines.value = [];
   pos.cartDiscount.value = null;
   pos.customer.value = null;
-}
-
-export function itemKey(item: CartItem): string {
-  return lineKey(item.productId, item.colorId, item.sizeId);
 }
