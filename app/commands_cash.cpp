@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "access/permissions.h"
 #include "accounts/cash_categories.h"
 #include "accounts/cash_corrections.h"
 #include "accounts/cash_moves.h"
@@ -17,6 +18,7 @@
 #include "app/guarded.h"
 #include "app/session.h"
 #include "documents/attachments.h"
+#include "store/journal.h"
 
 namespace qasirola::app {
 namespace {
@@ -136,6 +138,18 @@ void addCashCommands(CommandRegistry& registry, Session& session) {
                return Json(accounts::reverseCashEntry(ctx, argText(args, "entryType"), argText(args, "entryId"),
                                                       argText(args, "reason")));
              });
+
+  // The counter's drawer key: the opening by hand is journalled (with the approver when a manager's
+  // PIN allowed it); the drawer itself is kicked by the front end's printer bridge afterwards.
+  addGuarded(registry, session, "recordDrawerOpen", "cash_moves", [](const store::DomainContext& ctx, const Json&) {
+    access::requirePermission(ctx, "cash_moves");
+    const auto sessionId = accounts::openSessionId(ctx.db);
+    store::appendJournal(ctx, "drawer_open", std::nullopt,
+                         Json{{"reason", "manual"},
+                              {"session", sessionId ? Json(*sessionId) : Json(nullptr)},
+                              {"approver", ctx.approver ? Json(ctx.approver->id) : Json(nullptr)}});
+    return Json(nullptr);
+  });
 
   registry.addSync("cashMoveCategoryFromText", [](const Json& args) {
     return Json(accounts::cashMoveCategoryFromText(argText(args, "kind"), argText(args, "text")));

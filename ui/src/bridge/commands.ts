@@ -771,6 +771,8 @@ export interface CommandTable {
     args: { entryType: 'cash_move' | 'expense'; entryId: string; reason: string } & Guarded;
     result: string;
   };
+  /** Approval for `cash_moves`: journals the counter's drawer opened by hand. */
+  recordDrawerOpen: { args: Guarded; result: null };
   cashMoveCategoryFromText: { args: { kind: CashMoveKind; text: string }; result: string };
   cashCategories: { args: NoArgs; result: CashCategories };
   /** At most 500 active customers. */

@@ -1,6 +1,6 @@
 // The counter's "فتح الدرج" key: a manager's or owner's act, or a cashier's with their PIN.
 
-import { currentDeviceSettings, hasNativeShell, loadDeviceSettings, openDrawerNow } from '../../bridge';
+import { call, currentDeviceSettings, hasNativeShell, loadDeviceSettings, openDrawerNow } from '../../bridge';
 import { withApproval } from '../../state/approval';
 import { SOUNDS } from '../../state/sounds';
 import { toast } from '../../state/toasts';
@@ -16,9 +16,10 @@ export async function openDrawerByHand(): Promise<void> {
     toast(NO_PRINTER, 'error', 5000);
     return;
   }
-  // The approval (and its ticket) is asked here; the core has no command yet that journals a
-  // drawer opened by hand, so nothing is sent with it.
-  const approved = await withApproval('cash_moves', DRAWER_REASON, async () => true);
+  const approved = await withApproval('cash_moves', DRAWER_REASON, async (approval) => {
+    await call('recordDrawerOpen', approval ? { approval } : {});
+    return true;
+  });
   if (!approved) return;
   const result = await openDrawerNow();
   if (result.ok) {
