@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/refusal.h"
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,17 +16,7 @@
 
 namespace qasirola::access::testing {
 
-// Runs `fn` and returns the PosError it throws; fails the test when it throws none.
-template <class Fn>
-store::PosError refusal(Fn&& fn) {
-  try {
-    fn();
-  } catch (const store::PosError& e) {
-    return e;
-  }
-  ADD_FAILURE() << "no PosError";
-  return store::PosError("");
-}
+using qasirola::testing::refusal;
 
 // A shop with an owner (PIN 1111), a manager (2222) and a cashier (3333), created in that order.
 // Hashing their PINs is slow, so the shop is built once and every test opens a copy of its image.

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/refusal.h"
+
 #include <chrono>
 #include <cstdint>
 #include <memory>
@@ -18,17 +20,7 @@
 
 namespace qasirola::accounts::testing {
 
-// Runs `fn` and returns the PosError it throws; fails the test when it throws none.
-template <class Fn>
-store::PosError refusal(Fn&& fn) {
-  try {
-    fn();
-  } catch (const store::PosError& e) {
-    return e;
-  }
-  ADD_FAILURE() << "no PosError";
-  return store::PosError("");
-}
+using qasirola::testing::refusal;
 
 inline std::string digestOf(const nlohmann::json& payload) { return store::sha256Hex(store::canonicalJson(payload)); }
 

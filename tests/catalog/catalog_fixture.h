@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/refusal.h"
+
 #include <memory>
 #include <optional>
 #include <string>
@@ -15,17 +17,7 @@
 
 namespace qasirola::catalog::testing {
 
-// Runs `fn` and returns the PosError it throws; fails the test when it throws none.
-template <class Fn>
-store::PosError refusal(Fn&& fn) {
-  try {
-    fn();
-  } catch (const store::PosError& e) {
-    return e;
-  }
-  ADD_FAILURE() << "no PosError";
-  return store::PosError("");
-}
+using qasirola::testing::refusal;
 
 // A fresh shop with an owner, a manager and a cashier (PINs never match; nobody signs in here)
 // and a fixed clock.

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/refusal.h"
+
 #include <chrono>
 #include <cstdint>
 #include <memory>
@@ -26,17 +28,7 @@
 
 namespace qasirola::selling::testing {
 
-// Runs `fn` and returns the PosError it throws; fails the test when it throws none.
-template <class Fn>
-store::PosError refusal(Fn&& fn) {
-  try {
-    fn();
-  } catch (const store::PosError& e) {
-    return e;
-  }
-  ADD_FAILURE() << "no PosError";
-  return store::PosError("");
-}
+using qasirola::testing::refusal;
 
 // A small shop built through the real operations: an owner, a manager and a cashier (their PINs
 // are never used), products saved by the owner, and a clock that moves one second at every reading
