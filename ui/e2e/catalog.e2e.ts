@@ -116,7 +116,8 @@ describe('catalogue and stock', () => {
     await openScreen(page, 'المخزون');
     await tableRow(page, PRODUCT).getByRole('button', { name: 'تعديل' }).click();
     const dialog = page.getByRole('dialog', { name: `تعديل مخزون: ${PRODUCT}` });
-    expect(await field(dialog, 'العنصر', 'select').locator('option').allInnerTexts()).toEqual([
+    // The variants arrive after the dialog opens.
+    await expect.poll(() => field(dialog, 'العنصر', 'select').locator('option').allInnerTexts()).toEqual([
       'المنتج (12)',
       'أحمر (5)',
       'XL (4)',
