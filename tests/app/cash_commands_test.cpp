@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/app_fixture.h"
+#include "store/journal.h"
 
 namespace qasirola::app::testing {
 namespace {
@@ -57,6 +58,27 @@ TEST_F(CashCommandsTest, RefusedProofLeavesNoEntry) {
   const auto summary = ok("sessionSummary");
   EXPECT_EQ(summary["cashExpenses"], 0);
   EXPECT_EQ(summary["expectedCash"], 10000);
+}
+
+TEST_F(CashCommandsTest, DrawerKeyJournalsTheOpeningUnderTheManagersApproval) {
+  // A cashier may not open the drawer alone.
+  const auto alone = call("recordDrawerOpen");
+  ASSERT_EQ(alone["ok"], false);
+  EXPECT_EQ(alone["error"]["code"], "forbidden");
+
+  const auto approval = ok("approve", {{"perm", "cash_moves"}, {"reason", "فتح الدرج"}, {"pin", MANAGER_PIN}});
+  EXPECT_EQ(ok("recordDrawerOpen", {{"approval", approval["ticket"]}}), nullptr);
+
+  // The opening, then the approval that allowed it; the opening names the session and the manager.
+  const auto entries = app_->onShopThread([&] {
+    return app_->session().engine().db().all("SELECT type, digest FROM journal ORDER BY seq DESC LIMIT 2");
+  });
+  ASSERT_EQ(entries.size(), 2u);
+  EXPECT_EQ(entries[0]["type"], "approval");
+  EXPECT_EQ(entries[1]["type"], "drawer_open");
+  const auto sessionId = ok("currentSession")["id"];
+  const Json payload = {{"reason", "manual"}, {"session", sessionId}, {"approver", approval["approver"]["id"]}};
+  EXPECT_EQ(entries[1]["digest"], store::sha256Hex(store::canonicalJson(payload)));
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-import { useEffect, useRef, useState } from 'preact/hooks';
+import { useLayoutEffect, useRef, useState } from 'preact/hooks';
 import {
   canSubmit,
   deleteDigit,
@@ -60,7 +60,8 @@ export function PinPad({ minLength = PIN_MIN_DIGITS, busy, error, onSubmit }: Pi
     }
   };
 
-  useEffect(() => {
+  // Listens from the first frame: a PIN typed as soon as the pad shows loses no digit.
+  useLayoutEffect(() => {
     const onKey = (event: KeyboardEvent) => {
       if (event.ctrlKey || event.altKey || event.metaKey || isEditable(event.target)) return;
       const key = padKeyOf(event.key, event.code);
