@@ -4,6 +4,7 @@
 #include "app/args.h"
 #include "app/command_registry.h"
 #include "app/commands.h"
+#include "app/cost_visibility.h"
 #include "app/guarded.h"
 #include "app/session.h"
 #include "catalog/categories.h"
@@ -134,11 +135,13 @@ void addCatalogCommands(CommandRegistry& registry, Session& session) {
     return Json(nullptr);
   });
   registry.addSync("getProduct", [&session](const Json& args) {
-    const auto product = catalog::getProduct(session.requireContext().db, argText(args, "productId"));
-    return product ? Json(*product) : Json(nullptr);
+    const auto ctx = session.requireContext();
+    const auto product = catalog::getProduct(ctx.db, argText(args, "productId"));
+    return product ? costsFor(ctx, Json(*product)) : Json(nullptr);
   });
   registry.addSync("listProducts", [&session](const Json& args) {
-    return rows(catalog::listProducts(session.requireContext().db, productFilter(args)));
+    const auto ctx = session.requireContext();
+    return costsFor(ctx, rows(catalog::listProducts(ctx.db, productFilter(args))));
   });
 
   registry.addSync("listVariants", [&session](const Json& args) {
@@ -155,9 +158,11 @@ void addCatalogCommands(CommandRegistry& registry, Session& session) {
   registry.addSync("codeCandidates", [](const Json& args) { return Json(catalog::codeCandidates(argText(args, "code"))); });
   registry.addSync("displayCode", [](const Json& args) { return Json(catalog::displayCode(argText(args, "code"))); });
   registry.addSync("findByCode", [&session](const Json& args) {
-    const auto match = catalog::findByCode(session.requireContext().db, argText(args, "code"));
+    const auto ctx = session.requireContext();
+    const auto match = catalog::findByCode(ctx.db, argText(args, "code"));
     if (!match) return Json(nullptr);
-    return Json{{"product", Json(match->product)}, {"variant", match->variant ? Json(*match->variant) : Json(nullptr)}};
+    return costsFor(ctx, Json{{"product", Json(match->product)},
+                              {"variant", match->variant ? Json(*match->variant) : Json(nullptr)}});
   });
   registry.addSync("generateBarcode", [](const Json&) { return Json(catalog::generateStoreBarcode()); });
 }

@@ -11,6 +11,7 @@
 #include "app/args.h"
 #include "app/command_registry.h"
 #include "app/commands.h"
+#include "app/cost_visibility.h"
 #include "app/guarded.h"
 #include "app/session.h"
 #include "catalog/money.h"
@@ -118,7 +119,8 @@ Json postedSaleJson(const selling::PostedSale& posted) {
 
 void addSellingCommands(CommandRegistry& registry, Session& session) {
   registry.addSync("priceCart", [&session](const Json& args) {
-    return Json(selling::toJson(selling::priceCart(session.requireContext(), cartLines(args), cartDiscount(args))));
+    const auto ctx = session.requireContext();
+    return costsFor(ctx, selling::toJson(selling::priceCart(ctx, cartLines(args), cartDiscount(args))));
   });
 
   // A manager's ticket for `discount` lifts a cashier's limit. The screen asked for it with the
@@ -139,14 +141,16 @@ void addSellingCommands(CommandRegistry& registry, Session& session) {
   });
 
   registry.addSync("searchSales", [&session](const Json& args) {
+    const auto ctx = session.requireContext();
     Json rows = Json::array();
-    for (auto& row : selling::searchSales(session.requireContext(), salesQuery(args))) rows.push_back(Json(std::move(row)));
-    return rows;
+    for (auto& row : selling::searchSales(ctx, salesQuery(args))) rows.push_back(Json(std::move(row)));
+    return costsFor(ctx, std::move(rows));
   });
 
   registry.addSync("saleDetail", [&session](const Json& args) {
-    const auto detail = selling::saleDetail(session.requireContext(), argText(args, "saleId"));
-    return detail ? Json(*detail) : Json(nullptr);
+    const auto ctx = session.requireContext();
+    const auto detail = selling::saleDetail(ctx, argText(args, "saleId"));
+    return detail ? costsFor(ctx, Json(*detail)) : Json(nullptr);
   });
 
   registry.addSync("saleReceipt", [&session](const Json& args) {

@@ -2,9 +2,11 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "access/permissions.h"
 #include "app/args.h"
 #include "app/command_registry.h"
 #include "app/commands.h"
+#include "app/cost_visibility.h"
 #include "app/guarded.h"
 #include "app/session.h"
 #include "catalog/stock_adjustments.h"
@@ -75,23 +77,28 @@ void addStockCommands(CommandRegistry& registry, Session& session) {
   });
 
   registry.addSync("listMovements", [&session](const Json& args) {
-    return rows(catalog::listMovements(session.requireContext().db,
-                                       {optionalText(args, "productId"), optionalText(args, "kind"), limitArg(args, 300)}));
+    const auto ctx = session.requireContext();
+    return costsFor(ctx, rows(catalog::listMovements(
+                             ctx.db, {optionalText(args, "productId"), optionalText(args, "kind"), limitArg(args, 300)})));
   });
   registry.addSync("stockCard", [&session](const Json& args) {
-    const auto card = catalog::stockCard(session.requireContext().db, argText(args, "productId"), limitArg(args, 500));
-    return card ? Json(*card) : Json(nullptr);
+    const auto ctx = session.requireContext();
+    const auto card = catalog::stockCard(ctx.db, argText(args, "productId"), limitArg(args, 500));
+    return card ? costsFor(ctx, Json(*card)) : Json(nullptr);
   });
   registry.addSync("lastPurchaseCost", [&session](const Json& args) {
-    const auto cost = catalog::lastPurchaseCost(session.requireContext().db, argText(args, "productId"));
+    const auto ctx = session.requireContext();
+    access::requirePermission(ctx, "view_costs");
+    const auto cost = catalog::lastPurchaseCost(ctx.db, argText(args, "productId"));
     return cost ? Json(*cost) : Json(nullptr);
   });
   registry.addSync("stockValue", [&session](const Json&) {
-    const auto value = catalog::stockValue(session.requireContext().db);
-    return Json{{"items", value.items},
-                {"units", value.units},
-                {"costValue", value.costValue},
-                {"retailValue", value.retailValue}};
+    const auto ctx = session.requireContext();
+    const auto value = catalog::stockValue(ctx.db);
+    return costsFor(ctx, Json{{"items", value.items},
+                              {"units", value.units},
+                              {"costValue", value.costValue},
+                              {"retailValue", value.retailValue}});
   });
   registry.addSync("lowStockList", [&session](const Json&) {
     return rows(catalog::lowStockList(session.requireContext().db));

@@ -1,5 +1,9 @@
 // The commands of the core, with their arguments and results. Every call from the screens goes
 // through `call` (client.ts), which is typed from this one table.
+//
+// Cost fields (`cost`, `unit_cost`, `unitCost`, `cost_total`, `costTotal`, `costValue`,
+// `lastPurchaseCost`) are left out of every answer to a user without `view_costs`; screens read
+// them only behind that permission.
 
 export type Role = 'owner' | 'manager' | 'cashier';
 
