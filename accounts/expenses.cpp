@@ -42,6 +42,9 @@ std::string recordExpense(const store::DomainContext& ctx, const ExpenseInput& i
 }
 
 std::vector<store::Row> listExpenses(const store::DomainContext& ctx, std::string_view from, std::string_view to) {
+  // Only those who may record expenses see them: with the sales of the day they would give a
+  // cashier the expected cash of a blind count.
+  access::requirePermission(ctx, "expenses");
   return ctx.db.all(R"(
 SELECT e.*, u.name AS user_name
 FROM expenses e LEFT JOIN users u ON u.id = e.user_id

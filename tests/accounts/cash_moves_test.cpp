@@ -185,7 +185,7 @@ TEST_F(CashMovesTest, ExpensesAreListedNewestFirstWithinTheRange) {
   const auto third = recordExpense(ctxFor(manager), {.category = "نقل", .amount = 300, .method = "card"});
   const auto at = [&](const std::string& id) { return expenseRow(id)["created_at"].get<std::string>(); };
 
-  const auto all = listExpenses(ctxFor(cashier), "2026-01-01T00:00:00.000Z", "2027-01-01T00:00:00.000Z");
+  const auto all = listExpenses(ctxFor(manager), "2026-01-01T00:00:00.000Z", "2027-01-01T00:00:00.000Z");
   ASSERT_EQ(all.size(), 3u);
   EXPECT_EQ(all[0]["id"], third);
   EXPECT_EQ(all[1]["id"], second);
@@ -193,9 +193,11 @@ TEST_F(CashMovesTest, ExpensesAreListedNewestFirstWithinTheRange) {
   EXPECT_EQ(all[2]["id"], first);
 
   // From inclusive, to exclusive.
-  const auto middle = listExpenses(ctxFor(cashier), at(second), at(third));
+  const auto middle = listExpenses(ctxFor(manager), at(second), at(third));
   ASSERT_EQ(middle.size(), 1u);
   EXPECT_EQ(middle[0]["id"], second);
+
+  EXPECT_EQ(refusal([&] { listExpenses(ctxFor(cashier), at(first), at(third)); }).code(), "forbidden");
 }
 
 TEST(CashCategories, FreeTextIsFiledByBankThenOwnerWords) {
