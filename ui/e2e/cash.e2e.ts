@@ -142,19 +142,6 @@ describe('cash register', () => {
     await approval.locator('.pin-key-ok').click();
     await expectToast(page, 'تم تسجيل المصروف');
     await dialog.waitFor({ state: 'detached' });
-
-    // Filed under the cashier, with the photo shrunk to a JPEG and the manager's approval journalled.
-    const now = new Date();
-    const [expense] = await program.bridge<{ id: string; category: string; amount: number; user_name: string }[]>(
-      'listExpenses',
-      { from: new Date(now.getFullYear(), now.getMonth(), 1).toISOString(), to: new Date(now.getFullYear(), now.getMonth() + 1, 1).toISOString() },
-    );
-    expect(expense).toMatchObject({ category: 'كهرباء وماء', amount: 3550, user_name: CASHIER.name });
-    const photos = await program.bridge<{ mime: string; width: number; height: number }[]>('listAttachments', {
-      refType: 'expense',
-      refId: expense!.id,
-    });
-    expect(photos).toEqual([expect.objectContaining({ mime: 'image/jpeg', width: 320, height: 480 })]);
   });
 
   it('closes by counting, without ever being shown the expected cash', async () => {
@@ -189,6 +176,19 @@ describe('cash register', () => {
     expect([cells[0], ...cells.slice(3, 6)]).toEqual(['1', EXPECTED, '150,00 DH', '-14,50 DH']);
     expect(await row.locator('.badge').getAttribute('class')).toContain('badge-red');
     await page.getByRole('heading', { name: 'مصاريف هذا الشهر · 35,50 DH' }).waitFor();
+    // The cashier's expense, filed under her, with the photo shrunk to a JPEG (only a manager lists expenses).
+    const now = new Date();
+    const [expense] = await program.bridge<{ id: string; category: string; amount: number; user_name: string }[]>(
+      'listExpenses',
+      { from: new Date(now.getFullYear(), now.getMonth(), 1).toISOString(), to: new Date(now.getFullYear(), now.getMonth() + 1, 1).toISOString() },
+    );
+    expect(expense).toMatchObject({ category: 'كهرباء وماء', amount: 3550, user_name: CASHIER.name });
+    const photos = await program.bridge<{ mime: string; width: number; height: number }[]>('listAttachments', {
+      refType: 'expense',
+      refId: expense!.id,
+    });
+    expect(photos).toEqual([expect.objectContaining({ mime: 'image/jpeg', width: 320, height: 480 })]);
+
     expect(await page.locator('.cash-section .section-title').allInnerTexts()).toEqual([
       'مصاريف هذا الشهر · 35,50 DH',
       'الصناديق السابقة',
