@@ -14,14 +14,29 @@ function leaveSession(): void {
   appState.docFocus.value = null;
 }
 
-function enterSession(snapshot: AppSnapshot, screen: string): void {
+function enterSession(snapshot: AppSnapshot): void {
   cancelApproval();
   appState.docFocus.value = null;
   appState.pinWait.value = 0;
-  applySnapshot(snapshot);
-  appState.screen.value = snapshot.screen || screen;
+  appState.screen.value = snapshot.screen || 'pos';
   appState.tick.value += 1;
   void loadSoundSetting();
+}
+
+/**
+ * Brings the screens in step with a snapshot of the core. A sign-in or a setup reaches the page
+ * twice, as the command's reply and as a core event, in either order: only the first one opens the
+ * session, so a screen the user opened in between stays open.
+ */
+function followSnapshot(snapshot: AppSnapshot): void {
+  const wasReady = appState.phase.value === 'ready';
+  const previousActor = appState.actor.value?.id;
+  applySnapshot(snapshot);
+  if (snapshot.phase === 'ready') {
+    if (!wasReady || previousActor !== snapshot.actor?.id) enterSession(snapshot);
+  } else if (wasReady) {
+    leaveSession();
+  }
 }
 
 function showLocked(): void {
@@ -45,10 +60,7 @@ export function handleCoreEvent(event: CoreEvent): void {
       break;
     case 'state': {
       const record = event as unknown as { snapshot?: AppSnapshot } & AppSnapshot;
-      const snapshot = record.snapshot ?? record;
-      const wasReady = appState.phase.value === 'ready';
-      applySnapshot(snapshot);
-      if (wasReady && snapshot.phase !== 'ready') leaveSession();
+      followSnapshot(record.snapshot ?? record);
       break;
     }
   }
@@ -94,7 +106,7 @@ export interface SetupInput {
 }
 
 export async function setupShop(input: SetupInput): Promise<void> {
-  enterSession(await call('setupShop', input), 'settings');
+  followSnapshot(await call('setupShop', input));
 }
 
 /** Replaces the shop with a backup (base64 bytes); the lock screen follows. */
@@ -108,7 +120,7 @@ export async function restoreShop(backup: string, recoveryPassword: string): Pro
 export async function signIn(pin: string): Promise<true | PinRefusal> {
   const result = await call('signIn', { pin });
   if (result.ok) {
-    enterSession(result.snapshot, 'pos');
+    followSnapshot(result.snapshot);
     return true;
   }
   appState.pinWait.value = Math.max(0, result.waitMs ?? 0);

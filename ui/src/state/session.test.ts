@@ -1,0 +1,69 @@
+import { afterEach, beforeEach, describe, expect, it } from 'vitest';
+import type { AppSnapshot, BridgeReply } from '../bridge';
+import { setTransport } from '../bridge/transport';
+import { appState } from './app';
+import { openScreen } from './screens';
+import { handleCoreEvent, setupShop, signIn } from './session';
+
+const owner = { id: 'u1', name: 'سعيد', role: 'owner' as const };
+const cashier = { id: 'u2', name: 'سلمى', role: 'cashier' as const };
+
+function snapshot(phase: AppSnapshot['phase'], actor: AppSnapshot['actor'], screen = 'pos'): AppSnapshot {
+  return {
+    phase,
+    error: '',
+    actor,
+    storeName: 'محل',
+    version: '1',
+    permissions: actor?.role === 'owner' ? ['sell', 'products', 'settings'] : actor ? ['sell'] : [],
+    lastError: null,
+    lastSavedAt: null,
+    nativeShell: false,
+    screen,
+  };
+}
+
+// The reply of the next command, held back until `answer` is called.
+let answer: (reply: BridgeReply<unknown>) => void;
+
+beforeEach(() => {
+  setTransport({
+    kind: 'browser',
+    send(cmd) {
+      if (cmd === 'getSetting') return Promise.resolve({ ok: true, result: '1' });
+      return new Promise((resolve) => (answer = resolve));
+    },
+    listen: () => () => {},
+  });
+  handleCoreEvent({ type: 'state', ...snapshot('setup', null) } as never);
+});
+
+afterEach(() => setTransport(undefined));
+
+describe('entering a session', () => {
+  it('lands on the screen the core chose, whether the reply or the event comes first', async () => {
+    const replyFirst = setupShop({ storeName: 'محل', ownerName: 'سعيد', ownerPin: '1234', recoveryPassword: 'x'.repeat(8) });
+    answer({ ok: true, result: snapshot('ready', owner, 'settings') });
+    await replyFirst;
+    handleCoreEvent({ type: 'state', ...snapshot('ready', owner, 'settings') } as never);
+    expect(appState.screen.value).toBe('settings');
+
+    handleCoreEvent({ type: 'locked' } as never);
+    const eventFirst = signIn('5555');
+    handleCoreEvent({ type: 'state', ...snapshot('ready', cashier) } as never);
+    expect(appState.screen.value).toBe('pos');
+    expect(appState.actor.value?.id).toBe(cashier.id);
+    answer({ ok: true, result: { ok: true, snapshot: snapshot('ready', cashier) } });
+    expect(await eventFirst).toBe(true);
+  });
+
+  it('keeps a screen opened between the event and the late reply', async () => {
+    const setup = setupShop({ storeName: 'محل', ownerName: 'سعيد', ownerPin: '1234', recoveryPassword: 'x'.repeat(8) });
+    handleCoreEvent({ type: 'state', ...snapshot('ready', owner, 'settings') } as never);
+    expect(appState.screen.value).toBe('settings');
+    openScreen('products');
+    answer({ ok: true, result: snapshot('ready', owner, 'settings') });
+    await setup;
+    expect(appState.screen.value).toBe('products');
+  });
+});
