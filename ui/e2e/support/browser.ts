@@ -56,8 +56,10 @@ export async function openApp(browser: Browser, program: RunningProgram): Promis
     if (message.type() === 'error') consoleErrors.push(message.text());
   });
   page.on('requestfailed', (request) => {
-    // An event stream cut by the program stopping is not a fault of the page.
-    if (!request.url().includes('/events?')) failedRequests.push(`failed ${request.url()}`);
+    // An event stream cut by the program stopping, or a request cut short by a reload of the page,
+    // is not a fault of the page.
+    if (request.url().includes('/events?') || request.failure()?.errorText === 'net::ERR_ABORTED') return;
+    failedRequests.push(`failed ${request.url()}`);
   });
   page.on('response', (response) => {
     if (response.status() >= 400) failedRequests.push(`${response.status()} ${response.url()}`);
