@@ -2,6 +2,7 @@ import { useState } from 'preact/hooks';
 import { call } from '../../bridge';
 import type { CustomerRow, CustomerSort } from '../../bridge/commands';
 import { Icon } from '../../components/Icon';
+import { SearchBox } from '../../components/SearchBox';
 import { useLoad } from '../../components/useLoad';
 import { formatMoney } from '../../format';
 import { CustomerDialog } from './CustomerDialog';
@@ -50,15 +51,7 @@ export function CustomersScreen() {
         </button>
       </header>
       <div class="toolbar">
-        <label class="search-box">
-          <Icon name="search" />
-          <input
-            type="text"
-            placeholder="بحث بالاسم أو الهاتف"
-            value={search}
-            onInput={(e) => setSearch((e.currentTarget as HTMLInputElement).value)}
-          />
-        </label>
+        <SearchBox placeholder="بحث بالاسم أو الهاتف" value={search} onInput={setSearch} />
         <select
           class="toolbar-select"
           aria-label="الترتيب"

@@ -1,6 +1,7 @@
 import { useState } from 'preact/hooks';
 import { call } from '../../bridge';
 import { Icon } from '../../components/Icon';
+import { SearchBox } from '../../components/SearchBox';
 import { SortSelect } from '../../components/SortSelect';
 import { useLoad } from '../../components/useLoad';
 import { useSortChoice } from '../../components/useSortChoice';
@@ -48,15 +49,7 @@ export function ProductsScreen() {
         </button>
       </header>
       <div class="toolbar">
-        <label class="search-box">
-          <Icon name="search" />
-          <input
-            type="text"
-            placeholder="بحث بالاسم، الباركود…"
-            value={search}
-            onInput={(e) => setSearch((e.currentTarget as HTMLInputElement).value)}
-          />
-        </label>
+        <SearchBox placeholder="بحث بالاسم، الباركود…" value={search} onInput={setSearch} />
         <SortSelect value={sort} onChange={setSort} />
         <select
           class="toolbar-select"

@@ -1,7 +1,7 @@
 import { useState } from 'preact/hooks';
 import { call } from '../../bridge';
 import type { SaleChannel, SaleRow } from '../../bridge/commands';
-import { Icon } from '../../components/Icon';
+import { SearchBox } from '../../components/SearchBox';
 import { useLoad } from '../../components/useLoad';
 import { formatDateTime, formatMoney } from '../../format';
 import { appState } from '../../state/app';
@@ -85,16 +85,7 @@ export function SalesScreen() {
             ))}
           </div>
         )}
-        <label class="search-box">
-          <Icon name="search" />
-          <input
-            type="text"
-            placeholder="رقم الفاتورة، الطلب أو الزبون"
-            aria-label="رقم الفاتورة، الطلب أو الزبون"
-            value={search}
-            onInput={(e) => setSearch((e.currentTarget as HTMLInputElement).value)}
-          />
-        </label>
+        <SearchBox placeholder="رقم الفاتورة، الطلب أو الزبون" value={search} onInput={setSearch} />
       </div>
 
       <div class="stat-grid">

@@ -4,6 +4,7 @@ import type { ProductListRow, ProductSort, StockValue } from '../../bridge/comma
 import { Icon } from '../../components/Icon';
 import { ProductBadges } from '../../components/ProductBadges';
 import { QtyBadge } from '../../components/QtyBadge';
+import { SearchBox } from '../../components/SearchBox';
 import { SortSelect } from '../../components/SortSelect';
 import { useLoad } from '../../components/useLoad';
 import { formatMoney } from '../../format';
@@ -51,15 +52,7 @@ export function QuantitiesTab({ search, onSearch, sort, onSort, onOpenCard, onAd
         <Stat label="القيمة بثمن البيع" value={formatMoney(value.retailValue)} />
       </div>
       <div class="toolbar">
-        <label class="search-box">
-          <Icon name="search" />
-          <input
-            type="text"
-            placeholder="بحث أو باركود"
-            value={search}
-            onInput={(e) => onSearch((e.currentTarget as HTMLInputElement).value)}
-          />
-        </label>
+        <SearchBox placeholder="بحث أو باركود" value={search} onInput={onSearch} />
         <SortSelect value={sort} onChange={onSort} />
         <label class="check">
           <input type="checkbox" checked={lowOnly} onChange={(e) => setLowOnly((e.currentTarget as HTMLInputElement).checked)} />

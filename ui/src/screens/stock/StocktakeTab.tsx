@@ -2,6 +2,7 @@ import { useEffect, useRef, useState } from 'preact/hooks';
 import { call } from '../../bridge';
 import type { CodeMatch, ProductListRow, ProductSort, VariantListRow } from '../../bridge/commands';
 import { Icon } from '../../components/Icon';
+import { SearchBox } from '../../components/SearchBox';
 import { useLoad } from '../../components/useLoad';
 import { installScanner } from '../../scanner';
 import { runActionAsync } from '../../state/actions';
@@ -116,15 +117,7 @@ export function StocktakeTab({ search, onSearch, sort, counts, onCounts }: Stock
             }}
           />
         </label>
-        <label class="search-box">
-          <Icon name="search" />
-          <input
-            type="text"
-            placeholder="تصفية بالاسم"
-            value={search}
-            onInput={(e) => onSearch((e.currentTarget as HTMLInputElement).value)}
-          />
-        </label>
+        <SearchBox placeholder="تصفية بالاسم" value={search} onInput={onSearch} />
         <label class="check">
           <input
             type="checkbox"
