@@ -24,7 +24,7 @@ namespace qasirola::app {
 class EventPublisher;
 class ShopExecutor;
 
-inline constexpr const char* APP_VERSION = "0.2.0";
+inline constexpr const char* APP_VERSION = QASIROLA_VERSION;
 inline constexpr const char* SIGN_IN_FIRST = "سجّل الدخول أولاً.";
 
 struct SessionOptions {

@@ -1,4 +1,13 @@
+import { readFileSync } from 'node:fs';
 import { defineConfig } from 'vitest/config';
+
+// The program's version is written once, in the project line of the top CMakeLists.txt.
+function programVersion(): string {
+  const cmake = readFileSync(new URL('../CMakeLists.txt', import.meta.url), 'utf8');
+  const found = /project\(qasirola_pos VERSION ([0-9.]+)/.exec(cmake);
+  if (!found) throw new Error('CMakeLists.txt: no project version');
+  return found[1];
+}
 
 // The native host embeds every file of dist/ as it is, so names stay stable from build to build
 // (no content hashes) and nothing is inlined as a data: URL (the content policy allows fonts and
@@ -15,6 +24,7 @@ const proxy = core
 
 export default defineConfig({
   base: './',
+  define: { __APP_VERSION__: JSON.stringify(programVersion()) },
   esbuild: { jsx: 'automatic', jsxImportSource: 'preact' },
   build: {
     outDir: 'dist',

@@ -14,7 +14,7 @@ export interface DocFocus {
   id: string;
 }
 
-export const VERSION = '0.2.0';
+export const VERSION = __APP_VERSION__;
 
 /** The program's state as the screens see it. Everything here is drawn; nothing is decided here. */
 export const appState = {
