@@ -1,5 +1,4 @@
 import { memo } from 'preact/compat';
-import { useState } from 'preact/hooks';
 import { call } from '../../bridge';
 import type { ProductListRow } from '../../bridge/commands';
 import { Icon } from '../../components/Icon';
