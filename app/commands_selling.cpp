@@ -17,6 +17,7 @@
 #include "catalog/money.h"
 #include "selling/cart.h"
 #include "selling/receipts.h"
+#include "selling/return_pricing.h"
 #include "selling/returns.h"
 #include "selling/sale_posting.h"
 #include "selling/sales_history.h"
@@ -138,6 +139,17 @@ void addSellingCommands(CommandRegistry& registry, Session& session) {
   addGuarded(registry, session, "postReturn", "refund", [](const store::DomainContext& ctx, const Json& args) {
     const auto posted = selling::postReturn(ctx, returnRequest(args));
     return Json{{"id", posted.id}, {"number", posted.number}, {"total", posted.total}};
+  });
+
+  // The refund a return would make, shown by the return dialog before it is confirmed.
+  registry.addSync("priceReturn", [&session](const Json& args) {
+    const auto ctx = session.requireContext();
+    const auto priced = selling::priceReturn(ctx, returnRequest(args));
+    Json lines = Json::array();
+    for (const auto& line : priced.lines) {
+      lines.push_back({{"saleLineId", line.saleLineId}, {"qty", line.qty}, {"amount", line.amount}});
+    }
+    return Json{{"total", priced.total}, {"lines", std::move(lines)}};
   });
 
   registry.addSync("searchSales", [&session](const Json& args) {

@@ -395,6 +395,13 @@ export interface PostedReturn {
   total: number;
 }
 
+/** What a return would refund, line by line, before it is posted. */
+export interface PricedReturn {
+  total: number;
+  /** The lines with a quantity above 0, in request order. */
+  lines: { saleLineId: string; qty: number; amount: number }[];
+}
+
 export type SaleStatus = 'completed' | 'partially_refunded' | 'refunded';
 export type SaleChannel = 'shop' | 'online';
 
@@ -726,6 +733,8 @@ export interface CommandTable {
   postSale: { args: SaleRequest & Guarded; result: PostedSale };
   /** Approval tickets for it are asked for `refund` ("إرجاع من الفاتورة #{number}"). */
   postReturn: { args: ReturnRequest & Guarded; result: PostedReturn };
+  /** Prices a return as postReturn would, writing nothing; refuses what postReturn refuses in its lines. */
+  priceReturn: { args: ReturnRequest; result: PricedReturn };
   searchSales: { args: SalesQuery; result: SaleRow[] };
   /** null when there is no such sale. */
   saleDetail: { args: { saleId: string }; result: SaleDetail | null };

@@ -1,8 +1,14 @@
 import { appState } from '../state/app';
-import { openScreen, visibleScreens } from '../state/screens';
+import { COMING_SOON } from '../screens/PlaceholderScreen';
+import { openScreen, visibleScreens, type ScreenId } from '../state/screens';
 import { Icon } from './Icon';
 
-export function Rail() {
+interface RailProps {
+  /** Screens this version does not have yet: their buttons say so. */
+  comingSoon: (id: ScreenId) => boolean;
+}
+
+export function Rail({ comingSoon }: RailProps) {
   const screens = visibleScreens(appState.actor.value, appState.permissions.value, appState.paired.value);
   const current = appState.screen.value;
   return (
@@ -16,6 +22,7 @@ export function Rail() {
         >
           <Icon name={s.icon} size={22} />
           <span>{s.label}</span>
+          {comingSoon(s.id) && <small class="rail-soon">{COMING_SOON}</small>}
         </button>
       ))}
     </nav>

@@ -10,6 +10,19 @@ export function parseAmount(text: string | null | undefined): number {
   return parseScaled(compact, 2) ?? 0;
 }
 
+/**
+ * Text typed by a user to centimes, or null when it is blank or not a number: where an empty or
+ * mistyped field must not pass for 0. Arabic-Indic digits read as digits.
+ */
+export function readAmount(text: string): number | null {
+  const compact = toAsciiDigits(text).replace(/[\s\u00a0\u202f]/g, '').replace(',', '.');
+  return compact === '' ? null : parseScaled(compact, 2);
+}
+
+function toAsciiDigits(text: string): string {
+  return text.replace(/[\u0660-\u0669\u06f0-\u06f9]/g, (d) => String((d.charCodeAt(0) & 0xf) % 10));
+}
+
 /** Centimes as the text that pre-fills an editable amount field: "12.50", "12", "0.05". */
 export function amountInputText(centimes: number): string {
   const c = roundHalfUp(centimes);

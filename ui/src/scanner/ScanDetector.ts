@@ -43,8 +43,11 @@ export interface ScanKeyEvent {
 }
 
 export interface BufferedKey {
+  /** The character the key counts as in a code. */
   ch: string;
   phys: string;
+  /** What the key types into a field, given back as it was when the key is withheld. */
+  text: string;
   time: number;
   blocked: boolean;
 }
@@ -67,6 +70,21 @@ export interface TakenBurst {
 }
 
 const MAX_BUFFERED = 64;
+
+/** Names of keys that type nothing ("Shift", "ArrowLeft", "F5"), as opposed to the text a key types. */
+const KEY_NAME = /^[A-Z][A-Za-z0-9]+$/;
+
+/**
+ * What a key adds to a burst: `ch` for the code, `text` for the field; null for keys that type
+ * nothing. Some keys type two characters (lam-alef on B, Shift+B, Shift+G and Shift+T of the
+ * Arabic layout): one key, so it counts as its physical character, else the code would lose it.
+ */
+function keyCharacters(key: string, phys: string): { ch: string; text: string } | null {
+  if ([...key].length === 1) return { ch: key, text: key };
+  if (key === 'Dead' || key === 'Unidentified') return phys ? { ch: phys, text: phys } : null;
+  if (key === '' || KEY_NAME.test(key)) return null;
+  return { ch: phys || key, text: key };
+}
 
 export class ScanDetector {
   readonly options: ScanOptions;
@@ -129,15 +147,12 @@ export class ScanDetector {
     if (shortcut || event.repeat) return decide(this.giveBack());
 
     const phys = physicalChar(event.code, event.shiftKey);
-    let ch: string;
-    if ([...event.key].length === 1) ch = event.key;
-    else if (event.key === 'Dead' || event.key === 'Unidentified') ch = phys;
-    else ch = '';
+    const typed = keyCharacters(event.key, phys);
     // Shift, arrows, function keys and the like type nothing and leave the burst as it is.
-    if (ch === '') return decide({ type: 'pass' });
+    if (!typed) return decide({ type: 'pass' });
 
     if (!this.active) this.burstCount += 1;
-    const buffered: BufferedKey = { ch, phys, time: event.time, blocked: false };
+    const buffered: BufferedKey = { ...typed, phys, time: event.time, blocked: false };
     this.buffer.push(buffered);
     if (this.buffer.length > MAX_BUFFERED) this.buffer.shift();
     if (this.blocking || (this.length >= o.interceptAfter && this.averageGap <= o.interceptGap)) {
@@ -166,7 +181,7 @@ export class ScanDetector {
     return {
       typed: keys.map((k) => k.ch).join(''),
       phys: keys.every((k) => k.phys !== '') ? keys.map((k) => k.phys).join('') : '',
-      blocked: withheld.map((k) => k.ch).join(''),
+      blocked: withheld.map((k) => k.text).join(''),
       leaked: keys.length - withheld.length,
     };
   }

@@ -1,5 +1,6 @@
 // @vitest-environment happy-dom
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { arabicLayoutKey, arabicLayoutKeys } from './arabicKeyboard.fixture';
 import { installScanner, scanTimes } from './installScanner';
 
 // A synthetic key event does not type into the field; `press` does what the browser would do
@@ -10,12 +11,13 @@ function press(key: string, init: KeyboardEventInit = {}): KeyboardEvent {
   Object.defineProperty(event, 'timeStamp', { value: performance.now() });
   const target = document.activeElement ?? document.body;
   target.dispatchEvent(event);
-  const typesText = [...key].length === 1 && !init.ctrlKey && !init.metaKey && !init.altKey;
+  // Key names (Enter, Shift…) type nothing; some keys type two characters (lam-alef).
+  const typesText = !/^[A-Z][A-Za-z0-9]+$/.test(key) && !init.ctrlKey && !init.metaKey && !init.altKey;
   if (!event.defaultPrevented && typesText && target instanceof HTMLInputElement) {
     const start = target.selectionStart ?? target.value.length;
     const end = target.selectionEnd ?? start;
     target.value = target.value.slice(0, start) + key + target.value.slice(end);
-    target.setSelectionRange(start + 1, start + 1);
+    target.setSelectionRange(start + key.length, start + key.length);
   }
   return event;
 }
@@ -65,6 +67,28 @@ describe('installScanner', () => {
     expect(enter.defaultPrevented).toBe(true);
     expect(keys.filter((k) => k.defaultPrevented)).toHaveLength(11);
     expect(scanTimes.lastScanAt).toBe(performance.now());
+  });
+
+  it('on the Arabic layout, delivers every character of a scan and restores the field', () => {
+    arabicLayoutKeys('BAG42b').forEach(({ key, code, shiftKey }, i) => {
+      if (i > 0) vi.advanceTimersByTime(10);
+      press(key, { code, shiftKey });
+    });
+    vi.advanceTimersByTime(10);
+    press('Enter');
+    expect(scans).toEqual(['BAG42b']);
+    expect(field.value).toBe('milk');
+  });
+
+  it('on the Arabic layout, gives a fast typist back lam-alef as typed', () => {
+    field.value = '';
+    [arabicLayoutKey('KeyF'), arabicLayoutKey('KeyJ'), arabicLayoutKey('KeyB')].forEach(({ key, code }, i) => {
+      if (i > 0) vi.advanceTimersByTime(12);
+      press(key, { code });
+    });
+    vi.advanceTimersByTime(150);
+    expect(field.value).toBe('بتلا');
+    expect(scans).toEqual([]);
   });
 
   it('stops a swallowed key before any field handler sees it', () => {

@@ -1,4 +1,5 @@
 import { describe, expect, it } from 'vitest';
+import { arabicLayoutKey, arabicLayoutKeys } from './arabicKeyboard.fixture';
 import { physicalChar } from './physicalKeys';
 import { resolveScanCode } from './resolveScanCode';
 import { ScanDetector, type ScanDecision, type ScanKeyEvent } from './ScanDetector';
@@ -141,18 +142,31 @@ describe('ScanDetector', () => {
     expect(types(decisions).filter((t) => t === 'pass')).toHaveLength(2);
   });
 
-  it('an Arabic-layout scan of ABC123 delivers what the physical keys say', () => {
+  it.each([
+    // Shift+A, Shift+B (lam-alef-madda: two characters), Shift+C, then digits.
+    ['ABC123'],
+    // B unshifted is lam-alef, twice in one code.
+    ['bob123'],
+    // Shift+G and Shift+T: lam-alef with hamza above and below.
+    ['GT5050'],
+    ['MIX99B'],
+  ])('an Arabic-layout scan of %s keeps every character', (code) => {
     const d = new ScanDetector();
-    const keys: [string, string, boolean][] = [
-      ['ِ', 'KeyA', true],
-      ['ى', 'KeyB', true],
-      ['ؤ', 'KeyC', true],
-      ['١', 'Digit1', false],
-      ['٢', 'Digit2', false],
-      ['٣', 'Digit3', false],
-    ];
-    keys.forEach(([key, code, shiftKey], i) => d.key({ ...keyEvent(key, i * 10), code, shiftKey }));
-    expect(d.key(keyEvent('Enter', 60))).toMatchObject({ type: 'scan', code: 'ABC123' });
+    arabicLayoutKeys(code).forEach((k, i) => d.key({ ...keyEvent(k.key, i * 10), ...k }));
+    expect(d.key(keyEvent('Enter', code.length * 10))).toMatchObject({ type: 'scan', code });
+  });
+
+  it('a key typing two characters that was withheld is given back as both', () => {
+    const d = new ScanDetector();
+    const keys = [arabicLayoutKey('KeyF'), arabicLayoutKey('KeyJ'), arabicLayoutKey('KeyB')];
+    expect(types(keys.map((k, i) => d.key({ ...keyEvent(k.key, i * 15), ...k })))).toEqual(['pass', 'pass', 'swallow']);
+    expect(d.end(30 + 150)).toEqual({ type: 'replay', text: 'لا' });
+  });
+
+  it.each(['Shift', 'ArrowLeft', 'F5', 'Process', 'AudioVolumeUp'])('the key name %s types nothing', (key) => {
+    const d = new ScanDetector();
+    expect(d.key(keyEvent(key, 0, { code: 'KeyB' }))).toEqual({ type: 'pass' });
+    expect(d.active).toBe(false);
   });
 });
 

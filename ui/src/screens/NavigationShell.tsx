@@ -1,10 +1,11 @@
+import type { JSX } from 'preact';
 import { useEffect } from 'preact/hooks';
 import { call } from '../bridge';
 import { ApprovalDialog } from '../components/ApprovalDialog';
 import { Rail } from '../components/Rail';
 import { TopBar } from '../components/TopBar';
 import { appState, applySnapshot } from '../state/app';
-import { canOpenScreen, screenTitle } from '../state/screens';
+import { canOpenScreen, screenTitle, type ScreenId } from '../state/screens';
 import { CashScreen } from './cash/CashScreen';
 import { CustomersScreen } from './customers/CustomersScreen';
 import { PlaceholderScreen } from './PlaceholderScreen';
@@ -14,25 +15,22 @@ import { SalesScreen } from './sales/SalesScreen';
 import { SettingsScreen } from './SettingsScreen';
 import { StockScreen } from './stock/StockScreen';
 
+/** The screens this version has; the rail's other buttons lead to a "coming soon" page. */
+const SCREEN_VIEWS: Partial<Record<ScreenId, () => JSX.Element>> = {
+  pos: () => <PosScreen />,
+  sales: () => <SalesScreen />,
+  settings: () => <SettingsScreen />,
+  products: () => <ProductsScreen />,
+  stock: () => <StockScreen />,
+  cash: () => <CashScreen />,
+  customers: () => <CustomersScreen />,
+};
+
+const comingSoon = (id: ScreenId) => !SCREEN_VIEWS[id];
+
 function CurrentScreen({ screen }: { screen: string }) {
-  switch (screen) {
-    case 'pos':
-      return <PosScreen />;
-    case 'sales':
-      return <SalesScreen />;
-    case 'settings':
-      return <SettingsScreen />;
-    case 'products':
-      return <ProductsScreen />;
-    case 'stock':
-      return <StockScreen />;
-    case 'cash':
-      return <CashScreen />;
-    case 'customers':
-      return <CustomersScreen />;
-    default:
-      return <PlaceholderScreen title={screenTitle(screen)} />;
-  }
+  const view = SCREEN_VIEWS[screen as ScreenId];
+  return view ? view() : <PlaceholderScreen title={screenTitle(screen)} />;
 }
 
 export function NavigationShell() {
@@ -53,7 +51,7 @@ export function NavigationShell() {
   return (
     <div class="shell">
       <TopBar />
-      <Rail />
+      <Rail comingSoon={comingSoon} />
       <main class="content">
         {allowed ? (
           <CurrentScreen screen={screen} key={screen} />

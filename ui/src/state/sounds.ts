@@ -1,5 +1,7 @@
 // Short synthesised feedback sounds. Without an audio output they are skipped silently.
 
+import { signal } from '@preact/signals';
+
 type Wave = OscillatorType;
 
 /** frequency (Hz), start offset (s), duration (s), waveform, level */
@@ -29,15 +31,18 @@ export const SOUND_TONES = {
 
 export type SoundName = keyof typeof SOUND_TONES;
 
-const options = { enabled: true, volume: 0.5 };
+const options = { volume: 0.5 };
+
+/** Whether sounds play; a signal so that the counter's switch follows the shop's stored setting. */
+export const soundsEnabled = signal(true);
 
 export function setSoundOptions(enabled?: boolean, volume?: number): void {
-  if (enabled !== undefined) options.enabled = enabled;
+  if (enabled !== undefined) soundsEnabled.value = enabled;
   if (volume !== undefined && Number.isFinite(volume)) options.volume = Math.min(1, Math.max(0, volume));
 }
 
 export function soundOptions(): { enabled: boolean; volume: number } {
-  return { ...options };
+  return { enabled: soundsEnabled.peek(), volume: options.volume };
 }
 
 let context: AudioContext | null | undefined;
@@ -71,7 +76,7 @@ function playTone(ctx: AudioContext, [f, s, d, w, l]: Tone): void {
 }
 
 function play(name: SoundName): void {
-  if (!options.enabled) return;
+  if (!soundsEnabled.peek()) return;
   try {
     const ctx = audio();
     if (!ctx) return;

@@ -1,5 +1,6 @@
 import { useState } from 'preact/hooks';
 import { Modal } from '../../components/Modal';
+import { useFocusOnOpen } from '../../components/useFocusOnOpen';
 import { parseAmount, parseRate } from '../../format';
 import { appState } from '../../state/app';
 import { dialogs } from './posDialogs';
@@ -19,6 +20,7 @@ export function resetDiscountMode(): void {
 export function CartDiscountDialog() {
   const [mode, setModeState] = useState<Mode>(lastMode);
   const [value, setValue] = useState('');
+  const valueField = useFocusOnOpen<HTMLInputElement>();
   const close = () => (dialogs.discount.value = false);
   const setMode = (m: Mode) => {
     lastMode = m;
@@ -91,7 +93,7 @@ export function CartDiscountDialog() {
             type="text"
             inputMode="decimal"
             class="num-input big-input"
-            autoFocus
+            ref={valueField}
             placeholder={mode === 'percent' ? '10' : '5,00'}
             data-osk="decimal"
             value={value}

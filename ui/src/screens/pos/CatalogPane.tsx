@@ -1,5 +1,4 @@
 import { memo } from 'preact/compat';
-import { useState } from 'preact/hooks';
 import { call } from '../../bridge';
 import type { ProductListRow } from '../../bridge/commands';
 import { Icon } from '../../components/Icon';
@@ -7,12 +6,11 @@ import { swatchColor } from '../../components/swatchColor';
 import { useLoad } from '../../components/useLoad';
 import { runActionAsync } from '../../state/actions';
 import { actorCan } from '../../state/app';
-import { soundOptions } from '../../state/sounds';
-import { switchSounds } from '../../state/soundSwitch';
 import { chooseProduct } from './codeEntry';
 import { SEARCH_FIELD_ID } from './searchField';
 import { pos } from './posState';
 import { ProductTile } from './ProductTile';
+import { SoundToggle } from './SoundToggle';
 
 interface CatalogPaneProps {
   search: string;
@@ -24,26 +22,6 @@ interface CatalogPaneProps {
   onFavorites: (on: boolean) => void;
   rows: ProductListRow[];
   loading: boolean;
-}
-
-function SoundToggle() {
-  const [on, setOn] = useState(() => soundOptions().enabled);
-  const flip = async () => {
-    await switchSounds(!on);
-    setOn(soundOptions().enabled);
-  };
-  return (
-    <button
-      type="button"
-      class={on ? 'pos-tool' : 'pos-tool is-off'}
-      aria-label="الأصوات"
-      title={on ? 'إيقاف الأصوات' : 'تشغيل الأصوات'}
-      aria-pressed={on}
-      onClick={() => void flip()}
-    >
-      <Icon name={on ? 'volume' : 'mute'} size={22} />
-    </button>
-  );
 }
 
 /** Coloured by the status line; alone so that a scan redraws it and not the catalogue. */

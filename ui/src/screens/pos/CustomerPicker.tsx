@@ -3,6 +3,7 @@ import { call } from '../../bridge';
 import type { CustomerRow } from '../../bridge/commands';
 import { Icon } from '../../components/Icon';
 import { Modal } from '../../components/Modal';
+import { useFocusOnOpen } from '../../components/useFocusOnOpen';
 import { useLoad } from '../../components/useLoad';
 import { formatMoney } from '../../format';
 import { runActionAsync } from '../../state/actions';
@@ -13,6 +14,7 @@ export const CUSTOMERS_SHOWN = 30;
 
 export function CustomerPicker() {
   const [search, setSearch] = useState('');
+  const searchField = useFocusOnOpen<HTMLInputElement>();
   const [name, setName] = useState('');
   const [phone, setPhone] = useState('');
   const [busy, setBusy] = useState(false);
@@ -46,7 +48,7 @@ export function CustomerPicker() {
           <Icon name="search" />
           <input
             type="text"
-            autoFocus
+            ref={searchField}
             placeholder="بحث بالاسم أو الهاتف"
             aria-label="بحث بالاسم أو الهاتف"
             value={search}

@@ -182,20 +182,6 @@ export function PaymentPanel({ priced }: { priced: PricedCart }) {
               ))}
             </div>
             <Keypad onPress={press} />
-            <div class="pay-summary">
-              {figures.remaining > 0 && (
-                <div class="pay-remaining">
-                  <span>المتبقي</span>
-                  <strong dir="ltr">{formatMoney(figures.remaining)}</strong>
-                </div>
-              )}
-              <div class={figures.change > 0 ? 'pay-change has-change' : 'pay-change'}>
-                <span>الباقي للزبون</span>
-                <strong dir="ltr" data-testid="pay-change">
-                  {formatMoney(figures.change)}
-                </strong>
-              </div>
-            </div>
           </div>
 
           <div class="pay-details">
@@ -289,15 +275,32 @@ export function PaymentPanel({ priced }: { priced: PricedCart }) {
           </div>
         </div>
 
+        {/* Outside the scrolling body: what is missing and the change stay in sight at every size. */}
         <footer class="pay-foot">
-          <button type="button" class="btn btn-primary btn-lg pay-confirm" disabled={!ready} onClick={() => void confirm(true)}>
-            <Icon name="printer" />
-            تأكيد وطباعة
-          </button>
-          <button type="button" class="btn btn-secondary btn-lg pay-confirm" disabled={!ready} onClick={() => void confirm(false)}>
-            <Icon name="check" />
-            تأكيد بدون طباعة
-          </button>
+          <div class="pay-summary">
+            {figures.remaining > 0 && (
+              <div class="pay-remaining">
+                <span>المتبقي</span>
+                <strong dir="ltr">{formatMoney(figures.remaining)}</strong>
+              </div>
+            )}
+            <div class={figures.change > 0 ? 'pay-change has-change' : 'pay-change'}>
+              <span>الباقي للزبون</span>
+              <strong dir="ltr" data-testid="pay-change">
+                {formatMoney(figures.change)}
+              </strong>
+            </div>
+          </div>
+          <div class="pay-actions">
+            <button type="button" class="btn btn-primary btn-lg pay-confirm" disabled={!ready} onClick={() => void confirm(true)}>
+              <Icon name="printer" />
+              تأكيد وطباعة
+            </button>
+            <button type="button" class="btn btn-secondary btn-lg pay-confirm" disabled={!ready} onClick={() => void confirm(false)}>
+              <Icon name="check" />
+              تأكيد بدون طباعة
+            </button>
+          </div>
         </footer>
       </div>
     </div>

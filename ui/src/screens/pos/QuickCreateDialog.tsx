@@ -1,9 +1,12 @@
-import { useState } from 'preact/hooks';
+import { useRef, useState } from 'preact/hooks';
 import { call } from '../../bridge';
 import { Modal } from '../../components/Modal';
-import { parseAmount } from '../../format';
+import { useFocusOnOpen } from '../../components/useFocusOnOpen';
+import { readAmount } from '../../format';
 import { runActionAsync } from '../../state/actions';
 import { actorCan } from '../../state/app';
+import { ERROR_TOAST_MS, toast } from '../../state/toasts';
+import { priceProblem, type PriceProblem } from '../products/priceInput';
 import { enterCode } from './codeEntry';
 import { dialogs } from './posDialogs';
 import { focusSearch } from './searchField';
@@ -13,6 +16,11 @@ export function QuickCreateDialog({ code }: { code: string }) {
   const [price, setPrice] = useState('');
   const [cost, setCost] = useState('');
   const [busy, setBusy] = useState(false);
+  const [problem, setProblem] = useState<PriceProblem | null>(null);
+  // The scan left the focus in the counter's search field: the name typed next belongs here.
+  const nameField = useFocusOnOpen<HTMLInputElement>();
+  const priceField = useRef<HTMLInputElement>(null);
+  const costField = useRef<HTMLInputElement>(null);
   const withCost = actorCan('view_costs');
 
   const close = () => {
@@ -22,14 +30,21 @@ export function QuickCreateDialog({ code }: { code: string }) {
 
   const save = async () => {
     if (busy || !name.trim() || !price.trim()) return;
+    const refused = priceProblem(price, withCost ? cost : null);
+    setProblem(refused);
+    if (refused) {
+      toast(refused.message, 'error', ERROR_TOAST_MS);
+      (refused.field === 'price' ? priceField : costField).current?.focus();
+      return;
+    }
     setBusy(true);
     const id = await runActionAsync(
       () =>
         call('saveProduct', {
           name: name.trim(),
           barcode: code,
-          price: parseAmount(price),
-          cost: parseAmount(cost),
+          price: readAmount(price) ?? 0,
+          cost: readAmount(cost) ?? 0,
           trackStock: false,
         }),
       'تم إنشاء المنتج',
@@ -62,17 +77,33 @@ export function QuickCreateDialog({ code }: { code: string }) {
         </p>
         <label class="field">
           <span>اسم المنتج</span>
-          <input type="text" autoFocus value={name} onInput={(e) => setName((e.currentTarget as HTMLInputElement).value)} />
+          <input type="text" ref={nameField} value={name} onInput={(e) => setName((e.currentTarget as HTMLInputElement).value)} />
         </label>
         <div class="field-row">
           <label class="field">
             <span>ثمن البيع</span>
-            <input type="text" inputMode="decimal" class="num-input" value={price} onInput={(e) => setPrice((e.currentTarget as HTMLInputElement).value)} />
+            <input
+              type="text"
+              inputMode="decimal"
+              class="num-input"
+              ref={priceField}
+              aria-invalid={problem?.field === 'price'}
+              value={price}
+              onInput={(e) => setPrice((e.currentTarget as HTMLInputElement).value)}
+            />
           </label>
           {withCost && (
             <label class="field">
               <span>ثمن الشراء</span>
-              <input type="text" inputMode="decimal" class="num-input" value={cost} onInput={(e) => setCost((e.currentTarget as HTMLInputElement).value)} />
+              <input
+                type="text"
+                inputMode="decimal"
+                class="num-input"
+                ref={costField}
+                aria-invalid={problem?.field === 'cost'}
+                value={cost}
+                onInput={(e) => setCost((e.currentTarget as HTMLInputElement).value)}
+              />
             </label>
           )}
         </div>

@@ -164,6 +164,20 @@ export function holdCart(list: readonly HeldCart[], held: HeldCart): HeldCart[] 
   return [held, ...list].slice(0, MAX_HELD_CARTS);
 }
 
+/**
+ * The counter's cart once `held` went aside: only what was added while the hold was being stored
+ * (a scan in the meantime is not lost). A merged line keeps its extra units, without the discount
+ * that left with the held cart.
+ */
+export function linesLeftAfterHold(current: readonly PosLine[], held: readonly PosLine[]): PosLine[] {
+  const heldQty = new Map(held.map((l) => [l.key, l.qty]));
+  return current.flatMap((l) => {
+    const before = heldQty.get(l.key);
+    if (before === undefined) return [l];
+    return l.qty > before ? [{ ...l, qty: l.qty - before, lineDiscount: 0 }] : [];
+  });
+}
+
 function isLine(value: unknown): value is PosLine {
   const l = value as PosLine;
   return !!l && typeof l.productId === 'string' && typeof l.qty === 'number' && l.qty > 0;

@@ -11,15 +11,22 @@ const oil: CartItem = { productId: 'oil', colorId: null, sizeId: null, name: 'ز
 
 let stored: string;
 let refuseSave: boolean;
+let saves: number;
+/** While set, saving waits for it: the hold is in flight. */
+let gate: Promise<void> | null;
 
 beforeEach(() => {
   stored = '[]';
   refuseSave = false;
+  saves = 0;
+  gate = null;
   setTransport({
     kind: 'browser',
     async send(cmd, args: any): Promise<BridgeReply<unknown>> {
       if (cmd === 'getSetting') return { ok: true, result: stored };
       if (cmd === 'saveSettings') {
+        saves += 1;
+        if (gate) await gate;
         if (refuseSave) return { ok: false, error: { message: 'تعذر الحفظ' } };
         stored = args.values.held_carts;
         return { ok: true, result: null };
@@ -77,5 +84,37 @@ describe('held carts', () => {
     await holdCurrentCart();
     expect(pos.lines.value).toHaveLength(1);
     expect(appState.toasts.value.map((t) => t.text)).toEqual(['تعذر الحفظ']);
+  });
+
+  it('a scan while the hold is being stored stays on the counter', async () => {
+    let open!: () => void;
+    gate = new Promise((resolve) => (open = resolve));
+    pos.lines.value = cartOf(tea, 2);
+    pos.customer.value = { id: 'c1', name: 'عادل', phone: null, balance: 2000 };
+    const holding = holdCurrentCart();
+    await Promise.resolve();
+    // The scanner adds while the core stores the held cart.
+    pos.lines.value = addToCart(addToCart(pos.lines.value, tea, 1).lines, oil, 1).lines;
+    open();
+    await holding;
+
+    expect(saved()).toEqual([['عادل', ['شاي ×2']]]);
+    expect(pos.lines.value.map((l) => `${l.name} ×${l.qty}`)).toEqual(['شاي ×1', 'زيت ×1']);
+    expect(pos.customer.value).toBeNull();
+  });
+
+  it('a repeated F8 stores the cart once, and nothing once the counter is empty', async () => {
+    let open!: () => void;
+    gate = new Promise((resolve) => (open = resolve));
+    pos.lines.value = cartOf(tea, 1);
+    const first = holdCurrentCart();
+    const second = holdCurrentCart();
+    open();
+    await Promise.all([first, second]);
+    await holdCurrentCart();
+
+    expect(saves).toBe(1);
+    expect(saved()).toEqual([['سلة 1', ['شاي ×1']]]);
+    expect(pos.lines.value).toEqual([]);
   });
 });

@@ -1,4 +1,4 @@
-import { useEffect, useState } from 'preact/hooks';
+import { useEffect, useRef, useState } from 'preact/hooks';
 import { call } from '../../bridge';
 import type { CategoryRow, ProductRow } from '../../bridge/commands';
 import { confirmAction } from '../../components/ConfirmDialog';
@@ -6,6 +6,8 @@ import { Icon } from '../../components/Icon';
 import { Modal } from '../../components/Modal';
 import { runActionAsync } from '../../state/actions';
 import { actorCan } from '../../state/app';
+import { ERROR_TOAST_MS, toast } from '../../state/toasts';
+import { priceProblem, type PriceProblem } from './priceInput';
 import { newProductForm, productFormOf, productInputOf, type ProductForm } from './productForm';
 import { VariantsSection } from './VariantsSection';
 
@@ -30,6 +32,9 @@ export function ProductDialog({ productId, defaultCategoryId, categories, onCrea
   const [product, setProduct] = useState<ProductRow | null>(null);
   const [form, setForm] = useState<ProductForm>(() => newProductForm(defaultCategoryId));
   const [busy, setBusy] = useState(false);
+  const [problem, setProblem] = useState<PriceProblem | null>(null);
+  const priceField = useRef<HTMLInputElement>(null);
+  const costField = useRef<HTMLInputElement>(null);
   const withCost = actorCan('view_costs');
 
   useEffect(() => {
@@ -61,6 +66,13 @@ export function ProductDialog({ productId, defaultCategoryId, categories, onCrea
 
   const save = async () => {
     if (busy) return;
+    const refused = priceProblem(form.price, withCost ? form.cost : null);
+    setProblem(refused);
+    if (refused) {
+      toast(refused.message, 'error', ERROR_TOAST_MS);
+      (refused.field === 'price' ? priceField : costField).current?.focus();
+      return;
+    }
     setBusy(true);
     try {
       const input = productInputOf(form, { id: productId ?? undefined, withCost });
@@ -143,12 +155,27 @@ export function ProductDialog({ productId, defaultCategoryId, categories, onCrea
         </label>
         <label class="field">
           <span>ثمن البيع (DH)</span>
-          <input type="text" inputMode="decimal" class="num-input" disabled={linked} {...text('price')} />
+          <input
+            type="text"
+            inputMode="decimal"
+            class="num-input"
+            disabled={linked}
+            ref={priceField}
+            aria-invalid={problem?.field === 'price'}
+            {...text('price')}
+          />
         </label>
         {withCost && (
           <label class="field">
             <span>التكلفة (متوسط مرجّح)</span>
-            <input type="text" inputMode="decimal" class="num-input" {...text('cost')} />
+            <input
+              type="text"
+              inputMode="decimal"
+              class="num-input"
+              ref={costField}
+              aria-invalid={problem?.field === 'cost'}
+              {...text('cost')}
+            />
           </label>
         )}
         <label class="field">

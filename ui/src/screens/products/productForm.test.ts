@@ -1,5 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import type { ProductRow } from '../../bridge/commands';
+import { COST_UNREADABLE, PRICE_UNREADABLE, priceProblem } from './priceInput';
 import { marginText, newProductForm, parseWholeNumber, productFormOf, productInputOf } from './productForm';
 
 describe('parseWholeNumber', () => {
@@ -88,5 +89,27 @@ describe('marginText', () => {
     [0, 500, '—'],
   ])('price %i cost %i', (price, cost, text) => {
     expect(marginText(price, cost)).toBe(text);
+  });
+});
+
+describe('typed prices', () => {
+  it.each([
+    ['12,50', null, null],
+    ['0', null, null],
+    ['0,00', '', null],
+    ['١٢٫', null, PRICE_UNREADABLE],
+    ['١٢', '٩', null],
+    ['', null, PRICE_UNREADABLE],
+    ['   ', null, PRICE_UNREADABLE],
+    ['abc', null, PRICE_UNREADABLE],
+    ['12,5,0', null, PRICE_UNREADABLE],
+    ['12', 'abc', COST_UNREADABLE],
+    ['12', '  ', null],
+  ])('price %j, cost %j', (price, cost, message) => {
+    expect(priceProblem(price, cost)?.message ?? null).toBe(message);
+  });
+
+  it('a price typed in Arabic-Indic digits is sent as that amount', () => {
+    expect(productInputOf({ ...newProductForm(), name: 'x', price: '١٢,٥' }, { withCost: false }).price).toBe(1250);
   });
 });

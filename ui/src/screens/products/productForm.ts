@@ -2,7 +2,7 @@
 // units of the core (centimes, basis points, whole units).
 
 import type { ProductInput, ProductRow } from '../../bridge/commands';
-import { amountInputText, parseAmount, parseRate } from '../../format';
+import { amountInputText, parseRate, readAmount } from '../../format';
 import { asciiDigits } from '../../scanner';
 
 /** A whole number typed by the user, rounded; null when the text is not a number. */
@@ -69,14 +69,14 @@ export function productInputOf(form: ProductForm, options: { id?: string; withCo
     sku: form.sku,
     barcode: form.barcode,
     categoryId: form.categoryId || null,
-    price: parseAmount(form.price),
+    price: readAmount(form.price) ?? 0,
     taxRate: parseRate(form.tax) ?? 0,
     lowStock: Math.max(0, parseWholeNumber(form.lowStock) ?? 0),
     trackStock: form.trackStock,
     favorite: form.favorite,
     sellable: form.sellable,
   };
-  if (options.withCost) input.cost = parseAmount(form.cost);
+  if (options.withCost) input.cost = readAmount(form.cost) ?? 0;
   if (options.id) input.id = options.id;
   else input.openingQty = form.trackStock ? (parseWholeNumber(form.openingQty) ?? 0) : 0;
   return input;

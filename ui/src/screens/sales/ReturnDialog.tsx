@@ -1,8 +1,9 @@
-import { useState } from 'preact/hooks';
-import { autoOpenDrawer, call } from '../../bridge';
-import type { PostedReturn, SaleDetail, SaleMethod } from '../../bridge/commands';
+import { useEffect, useState } from 'preact/hooks';
+import { autoOpenDrawer, call, errorMessage } from '../../bridge';
+import type { PostedReturn, ReturnRequest, SaleDetail, SaleMethod } from '../../bridge/commands';
 import { Icon } from '../../components/Icon';
 import { Modal } from '../../components/Modal';
+import { formatMoney } from '../../format';
 import { runActionAsync } from '../../state/actions';
 import { withApproval } from '../../state/approval';
 import { toast } from '../../state/toasts';
@@ -24,17 +25,31 @@ export function ReturnDialog({ detail, direct, onClose }: ReturnDialogProps) {
   const [reason, setReason] = useState('');
   const [restock, setRestock] = useState(true);
   const [busy, setBusy] = useState(false);
+  /** The core's price of the return as it stands: the amount, or why it would be refused. */
+  const [quote, setQuote] = useState<{ total: number } | { refused: string } | null>(null);
+
+  const request: ReturnRequest = {
+    saleId: sale.id,
+    lines: lines.map((l) => ({ saleLineId: l.id, qty: typedReturnQty(qtys[l.id] ?? '') })),
+    method,
+    restock,
+    reason: reason.trim() || null,
+  };
+
+  const quantities = JSON.stringify(request.lines);
+  useEffect(() => {
+    let current = true;
+    call('priceReturn', request)
+      .then((priced) => current && setQuote({ total: priced.total }))
+      .catch((e) => current && setQuote({ refused: errorMessage(e) }));
+    return () => {
+      current = false;
+    };
+  }, [quantities]);
 
   const submit = async () => {
     if (busy) return;
     setBusy(true);
-    const request = {
-      saleId: sale.id,
-      lines: lines.map((l) => ({ saleLineId: l.id, qty: typedReturnQty(qtys[l.id] ?? '') })),
-      method,
-      restock,
-      reason: reason.trim() || null,
-    };
     let done: PostedReturn | undefined;
     try {
       done = direct
@@ -126,6 +141,16 @@ export function ReturnDialog({ detail, direct, onClose }: ReturnDialogProps) {
           <input type="checkbox" checked={restock} onChange={(e) => setRestock((e.currentTarget as HTMLInputElement).checked)} />
           إعادة المنتج للمخزون
         </label>
+      </div>
+      <div class={quote && 'refused' in quote ? 'return-amount is-refused' : 'return-amount'} aria-live="polite">
+        <span>المبلغ المسترجع</span>
+        {quote && 'refused' in quote ? (
+          <span class="return-refused">{quote.refused}</span>
+        ) : (
+          <strong dir="ltr" data-testid="return-amount">
+            {quote ? formatMoney(quote.total) : '…'}
+          </strong>
+        )}
       </div>
     </Modal>
   );

@@ -1,0 +1,52 @@
+// @vitest-environment happy-dom
+import { h, render } from 'preact';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import type { BridgeReply } from '../../bridge';
+import { setTransport } from '../../bridge/transport';
+import { setSoundOptions } from '../../state/sounds';
+import { loadSoundSetting } from '../../state/soundSwitch';
+import { SoundToggle } from './SoundToggle';
+
+let stored: string;
+let root: HTMLElement;
+
+beforeEach(() => {
+  stored = '0';
+  setTransport({
+    kind: 'browser',
+    async send(cmd, args: any): Promise<BridgeReply<unknown>> {
+      if (cmd === 'getSetting') return { ok: true, result: stored };
+      if (cmd === 'saveSettings') {
+        stored = args.values.sound_enabled;
+        return { ok: true, result: null };
+      }
+      return { ok: false, error: { message: `unexpected ${cmd}` } };
+    },
+    listen: () => () => {},
+  });
+  setSoundOptions(true);
+  root = document.createElement('div');
+  document.body.append(root);
+});
+
+afterEach(() => {
+  render(null, root);
+  root.remove();
+  setTransport(undefined);
+});
+
+const button = () => root.querySelector('button')!;
+
+describe('sound switch', () => {
+  it('shows the stored setting once it is read after sign-in, though the counter was drawn first', async () => {
+    render(h(SoundToggle, {}), root);
+    expect(button().getAttribute('aria-pressed')).toBe('true');
+    await loadSoundSetting();
+    await vi.waitFor(() => expect(button().getAttribute('aria-pressed')).toBe('false'));
+    expect(button().title).toBe('تشغيل الأصوات');
+
+    button().click();
+    await vi.waitFor(() => expect(button().getAttribute('aria-pressed')).toBe('true'));
+    expect(stored).toBe('1');
+  });
+});
