@@ -59,9 +59,14 @@ void showShopAlreadyOpen() {
   g_signal_connect_swapped(window, "destroy", G_CALLBACK(g_main_loop_quit), loop);
   const guint onTerm = g_unix_signal_add(SIGTERM, closeOnSignal, window);
   const guint onInt = g_unix_signal_add(SIGINT, closeOnSignal, window);
+  if (smokeHookWanted()) {
+    g_signal_connect(window, "map", G_CALLBACK(+[](GtkWidget*, gpointer) {
+                       std::cout << "smoke refused: " << SHOP_ALREADY_OPEN << std::endl;
+                     }),
+                     nullptr);
+  }
   gtk_window_present(GTK_WINDOW(window));
   gtk_widget_grab_focus(close);
-  if (smokeHookWanted()) std::cout << "smoke refused: " << SHOP_ALREADY_OPEN << std::endl;
   g_main_loop_run(loop);
 
   g_source_remove(onTerm);

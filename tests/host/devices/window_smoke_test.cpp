@@ -112,7 +112,7 @@ TEST(Window, OpensTheFrontEndAndAnswersThroughTheMessageHandler) {
     const auto refused = second.lineStartingWith("smoke refused: ", 60s);
     ASSERT_TRUE(refused) << second.standardError();
     EXPECT_EQ(*refused, std::string("smoke refused: ") + SHOP_ALREADY_OPEN);
-    std::this_thread::sleep_for(1s);
+    std::this_thread::sleep_for(2s);
     screenshot(display, fs::path(QASIROLA_BINARY_DIR) / "window-smoke-already-open.png");
     EXPECT_EQ(second.stop(SIGTERM, 30s), 1) << second.standardError();
     EXPECT_NE(second.standardError().find("[qasirola-pos] data directory in use by another running copy: "),
