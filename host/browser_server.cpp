@@ -1,11 +1,11 @@
 #include "host/browser_server.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
-#include <algorithm>
 #include <stdexcept>
 #include <thread>
 
@@ -117,7 +117,7 @@ struct BrowserServer::Impl {
     });
     app::Json reply;
     try {
-      // The server answers 413 itself to a length announced past the limit, without reading.
+      // A length announced past the limit: the server has set 413 and kept none of the body.
       if (tooLarge || res.status == 413) throw store::PosError(REQUEST_TOO_LARGE, "too_large");
       if (!whole) throw store::PosError(REQUEST_MALFORMED, "invalid_args");
       auto request = readBridgeRequest(body);
