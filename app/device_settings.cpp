@@ -1,9 +1,15 @@
 #include "app/device_settings.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <fstream>
 #include <stdexcept>
 #include <sstream>
 #include <system_error>
+
+#include "store/pos_error.h"
 
 namespace qasirola::app {
 namespace {
@@ -27,19 +33,38 @@ Json readRecord(const std::filesystem::path& file) {
   return Json::parse(text.str(), nullptr, /*allow_exceptions=*/false);
 }
 
-// Written beside the old file and renamed over it, so a crash leaves one whole record or the other.
+[[noreturn]] void failToSave() { throw store::PosError(DEVICE_SETTINGS_NOT_SAVED, "storage"); }
+
+// Written to a temporary file beside the old one, flushed to disk, renamed over it and the folder
+// flushed: a crash or a power cut at any instant leaves the whole old record or the whole new one.
 void writeRecord(const std::filesystem::path& file, const Json& record) {
+  const std::string text = record.dump(2) + '\n';
   auto temp = file;
   temp += ".tmp";
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    out << record.dump(2) << '\n';
-    out.flush();
-    if (!out) return;
+  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (fd < 0) failToSave();
+  const auto abandon = [&] {
+    ::close(fd);
+    ::unlink(temp.c_str());
+    failToSave();
+  };
+  std::size_t done = 0;
+  while (done < text.size()) {
+    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) abandon();
+    done += static_cast<std::size_t>(n);
   }
-  std::error_code error;
-  std::filesystem::rename(temp, file, error);
-  if (error) std::filesystem::remove(temp, error);
+  if (::fsync(fd) != 0) abandon();
+  if (::close(fd) != 0 || ::rename(temp.c_str(), file.c_str()) != 0) {
+    ::unlink(temp.c_str());
+    failToSave();
+  }
+  const int folder = ::open(file.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (folder < 0) failToSave();
+  const bool flushed = ::fsync(folder) == 0;
+  ::close(folder);
+  if (!flushed) failToSave();
 }
 
 std::string sortKey(std::string_view screen) {

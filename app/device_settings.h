@@ -27,9 +27,14 @@ Json toJson(const DeviceSettings& settings);
 // record is ignored.
 DeviceSettings mergeDeviceSettings(DeviceSettings base, const Json& record);
 
+inline constexpr const char* DEVICE_SETTINGS_NOT_SAVED =
+    "تعذر حفظ إعدادات هذا الجهاز على القرص. تبقى التغييرات سارية حتى إغلاق البرنامج.";
+
 // The record kept as "device.json" in the data folder. Loaded once; every change is merged into the
-// live record and the whole record written back. A missing or unreadable file gives the defaults;
-// a failed write is ignored (the change holds until the program ends). Lives on the shop thread.
+// live record and the whole record written back durably. A missing or unreadable file gives the
+// defaults; a failed write keeps the change in the live record until the program ends and throws
+// store::PosError DEVICE_SETTINGS_NOT_SAVED (code "storage"), so the screen can say so. Lives on the
+// shop thread.
 class DeviceSettingsStore {
  public:
   static constexpr const char* FILE_NAME = "device.json";
@@ -41,7 +46,8 @@ class DeviceSettingsStore {
   const DeviceSettings& update(const Json& changes, std::optional<bool> touch = std::nullopt);
 
   // The sort chosen on a screen's list ("qlpos.sort." + screen), kept in "sort.json" beside the
-  // device record; none while nothing is stored. A screen key is a short lower-case word.
+  // device record and written the same way; none while nothing is stored. A screen key is a short
+  // lower-case word.
   static constexpr const char* SORT_FILE_NAME = "sort.json";
   std::optional<std::string> loadSortChoice(std::string_view screen);
   void saveSortChoice(std::string_view screen, std::string_view sort);

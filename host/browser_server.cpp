@@ -1,18 +1,20 @@
 #include "host/browser_server.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
-#include <set>
 #include <stdexcept>
 #include <thread>
 
 #include "app/application.h"
+#include "host/bridge_request.h"
 #include "host/csp.h"
 #include "host/embedded_files.h"
 #include "store/crypto.h"
+#include "store/pos_error.h"
 
 #include <httplib.h>
 
@@ -20,7 +22,11 @@ namespace qasirola::host {
 namespace {
 
 constexpr auto KEEP_ALIVE_EVERY = std::chrono::seconds(15);
-constexpr std::size_t MAX_REQUEST_BYTES = std::size_t{1} << 30;  // a large backup upload
+// Each open event stream holds one of the server's threads for as long as it lasts. Past this
+// many the oldest is closed (a page that reconnects opens a new one), so the bridge always keeps
+// threads to answer with.
+constexpr int SERVER_THREADS = 16;
+constexpr std::size_t MAX_EVENT_STREAMS = 6;
 
 bool sameToken(const std::string& given, const std::string& token) {
   if (given.size() != token.size()) return false;
@@ -99,19 +105,31 @@ struct BrowserServer::Impl {
     sendBody(res, decompress(*file), std::string(file->contentType));
   }
 
-  void serveBridge(const httplib::Request& req, httplib::Response& res) {
+  // The body is read here, piece by piece, so that no body (announced with its length, in chunks,
+  // or until the connection ends) grows past the largest limit in memory.
+  void serveBridge(httplib::Response& res, const httplib::ContentReader& reader) {
+    std::string body;
+    bool tooLarge = false;
+    const bool whole = reader([&](const char* data, std::size_t size) {
+      tooLarge = size > MAX_RESTORE_REQUEST_BYTES - body.size();
+      if (!tooLarge) body.append(data, size);
+      return !tooLarge;
+    });
     app::Json reply;
-    const auto request = app::Json::parse(req.body, nullptr, /*allow_exceptions=*/false);
-    if (!request.is_object() || !request.contains("cmd") || !request["cmd"].is_string()) {
-      res.status = 400;
-      reply = app::errorReply(std::make_exception_ptr(std::invalid_argument("the request must be {cmd, args}")));
-    } else {
-      const auto args = request.contains("args") ? request["args"] : app::Json::object();
-      reply = app.commands().call(request["cmd"].get<std::string>(), args).get();
+    try {
+      // A length announced past the limit: the server has set 413 and kept none of the body.
+      if (tooLarge || res.status == 413) throw store::PosError(REQUEST_TOO_LARGE, "too_large");
+      if (!whole) throw store::PosError(REQUEST_MALFORMED, "invalid_args");
+      auto request = readBridgeRequest(body);
+      body = std::string();
+      reply = app.commands().call(std::move(request.cmd), std::move(request.args)).get();
+    } catch (const store::PosError& refused) {
+      res.status = refused.code() == "too_large" ? 413 : 400;
+      reply = app::errorReply(std::current_exception());
     }
     res.set_header("Cache-Control", "no-store");
     res.set_header("X-Content-Type-Options", "nosniff");
-    sendBody(res, reply.dump(), "application/json");
+    sendBody(res, reply.dump(-1, ' ', false, app::Json::error_handler_t::replace), "application/json");
   }
 
   void serveEvents(httplib::Response& res) {
@@ -124,7 +142,11 @@ struct BrowserServer::Impl {
         res.status = 503;
         return;
       }
-      streams.insert(stream);
+      if (streams.size() >= MAX_EVENT_STREAMS) {
+        streams.front()->close();
+        streams.pop_front();
+      }
+      streams.push_back(stream);
     }
     const auto subscription = app.events().subscribe([stream](const app::Json& event) {
       stream->push("data: " + event.dump() + "\n\n");
@@ -150,13 +172,13 @@ struct BrowserServer::Impl {
         [this, stream, subscription](bool) {
           app.events().unsubscribe(subscription);
           std::lock_guard lock(streamsMutex);
-          streams.erase(stream);
+          std::erase(streams, stream);
         });
   }
 
   void install() {
-    server.new_task_queue = [] { return new httplib::ThreadPool(16); };
-    server.set_payload_max_length(MAX_REQUEST_BYTES);
+    server.new_task_queue = [] { return new httplib::ThreadPool(SERVER_THREADS); };
+    server.set_payload_max_length(MAX_RESTORE_REQUEST_BYTES);
     server.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
       if (!hostAllowed(req)) {
         res.status = 403;
@@ -173,7 +195,9 @@ struct BrowserServer::Impl {
       }
       return httplib::Server::HandlerResponse::Unhandled;
     });
-    server.Post("/bridge", [this](const httplib::Request& req, httplib::Response& res) { serveBridge(req, res); });
+    server.Post("/bridge", [this](const httplib::Request&, httplib::Response& res, const httplib::ContentReader& reader) {
+      serveBridge(res, reader);
+    });
     server.Get("/events", [this](const httplib::Request&, httplib::Response& res) { serveEvents(res); });
     server.Get(".*", [this](const httplib::Request& req, httplib::Response& res) { serveFile(req, res); });
   }
@@ -183,7 +207,8 @@ struct BrowserServer::Impl {
   int port = 0;
   httplib::Server server;
   std::mutex streamsMutex;
-  std::set<std::shared_ptr<EventStream>> streams;
+  // Oldest first.
+  std::deque<std::shared_ptr<EventStream>> streams;
   bool stopping = false;
   std::atomic<bool> stopRequested{false};
   std::atomic<bool> runStarted{false};

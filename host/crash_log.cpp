@@ -4,6 +4,7 @@
 #include <execinfo.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -15,6 +16,8 @@
 #include <string>
 #include <system_error>
 
+#include "host/signal_stacks.h"
+
 namespace qasirola::host {
 namespace {
 
@@ -25,7 +28,6 @@ const int FATAL_SIGNALS[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
 char crashLogFile[PATH_MAX] = {};
 // The first report wins; a second fault elsewhere waits for the first to end the program.
 std::atomic<bool> reporting{false};
-alignas(16) char alternateStack[64 * 1024];
 
 std::filesystem::path absoluteFromEnv(const char* name) {
   const char* value = std::getenv(name);
@@ -48,9 +50,24 @@ void writeAll(int fd, const char* data, std::size_t size) {
 
 void writeText(int fd, const char* text) { writeAll(fd, text, std::strlen(text)); }
 
+// The log may sit in a folder every user can write to (the temporary folder): a link planted
+// under its name is not followed, so a crash cannot be made to overwrite another file, and
+// anything but a plain file there (a pipe nobody reads) is left alone instead of waited on.
+// Async-signal-safe.
+int openCrashLogAt(const char* path) {
+  const int fd = ::open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK, 0600);
+  if (fd < 0) return -1;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
 int openCrashLog() {
   if (crashLogFile[0] == '\0') return -1;
-  return ::open(crashLogFile, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  return openCrashLogAt(crashLogFile);
 }
 
 const char* signalName(int signal) {
@@ -196,7 +213,7 @@ void writeCrashLog(std::string_view text) {
   const auto path = crashLogPath();
   std::error_code ignored;
   std::filesystem::create_directories(path.parent_path(), ignored);
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  const int fd = openCrashLogAt(path.c_str());
   if (fd < 0) return;
   writeAll(fd, text.data(), text.size());
   ::close(fd);
@@ -214,11 +231,8 @@ void installCrashHandler() {
 
   std::set_terminate(onTerminate);
 
-  // A stack overflow on the main thread still gets its report.
-  stack_t stack{};
-  stack.ss_sp = alternateStack;
-  stack.ss_size = sizeof alternateStack;
-  sigaltstack(&stack, nullptr);
+  // A stack overflow still gets its report, on whichever thread it happens.
+  useSignalStackOnThisThread();
 
   struct sigaction action{};
   action.sa_sigaction = onFatalSignal;

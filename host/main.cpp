@@ -21,6 +21,7 @@
 #include "host/browser_server.h"
 #include "host/crash_log.h"
 #include "host/data_folder.h"
+#include "host/data_folder_lock.h"
 #include "host/printer/cups_spooler.h"
 #include "host/printer/printer_commands.h"
 #include "host/window.h"
@@ -116,7 +117,7 @@ void showWindow(const std::filesystem::path& dataFolder) {
   host::printer::PrinterCommands printers(host::printer::makeCupsSpooler());
   app::Application app({.dataFolder = dataFolder, .nativeShell = true});
   // The printer and drawer commands exist only where the page can reach a printer: in the window.
-  printers.addTo(app.commands());
+  printers.addTo(app);
   host::runWindow(app, dataFolder);
   closeShop(app);
 }
@@ -133,6 +134,14 @@ int main(int argc, char** argv) {
   }
   try {
     const auto dataFolder = host::chooseDataFolder(host::dataFolderCandidates(), logLine);
+    // Held until the program ends, past the last save.
+    const auto lock = host::DataFolderLock::tryAcquire(dataFolder);
+    if (!lock) {
+      // Not a crash: the running copy's crash log is left as it is.
+      logLine("data directory in use by another running copy: " + dataFolder.string());
+      if (!options->serve) host::showShopAlreadyOpen();
+      return 1;
+    }
     if (options->serve) {
       serve(*options, dataFolder);
     } else {

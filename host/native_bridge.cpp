@@ -2,10 +2,13 @@
 
 #include <deque>
 #include <functional>
+#include <memory>
 #include <stdexcept>
 #include <string>
 
 #include "app/application.h"
+#include "host/bridge_request.h"
+#include "store/pos_error.h"
 
 namespace qasirola::host {
 namespace {
@@ -36,28 +39,23 @@ void onMainThread(std::function<void()> fn) {
 
 std::string toText(const Json& record) { return record.dump(-1, ' ', false, Json::error_handler_t::replace); }
 
-Json refusal(const std::string& message) {
-  return app::errorReply(std::make_exception_ptr(std::invalid_argument(message)));
-}
-
 }  // namespace
 
 struct NativeBridge::State : std::enable_shared_from_this<NativeBridge::State> {
   explicit State(app::Application& a) : app(a) {}
 
   void received(JSCValue* value, WebKitScriptMessageReply* reply) {
-    char* text = jsc_value_to_json(value, 0);
-    const auto request = Json::parse(text ? text : "", nullptr, /*allow_exceptions=*/false);
-    g_free(text);
     JSCContext* context = JSC_CONTEXT(g_object_ref(jsc_value_get_context(value)));
     webkit_script_message_reply_ref(reply);
-    if (!request.is_object() || !request.contains("cmd") || !request["cmd"].is_string()) {
-      answer(reply, context, refusal("the message must be {cmd, args}"));
+    BridgeRequest request;
+    try {
+      request = readMessage(value, context);
+    } catch (const store::PosError&) {
+      answer(reply, context, app::errorReply(std::current_exception()));
       return;
     }
-    const auto args = request.contains("args") ? request["args"] : Json::object();
     std::weak_ptr<State> weak = weak_from_this();
-    app.commands().dispatch(request["cmd"].get<std::string>(), args, [weak, reply, context](Json record) {
+    app.commands().dispatch(std::move(request.cmd), std::move(request.args), [weak, reply, context](Json record) {
       onMainThread([weak, reply, context, record = std::move(record)] {
         if (const auto self = weak.lock()) {
           self->answer(reply, context, record);
@@ -67,6 +65,18 @@ struct NativeBridge::State : std::enable_shared_from_this<NativeBridge::State> {
         }
       });
     });
+  }
+
+  // The message as JSON text, held to the same limits as in browser mode. A value the page cannot
+  // turn into JSON (too deep for its own stack, a cycle) leaves an exception in the context, which
+  // is cleared here.
+  static BridgeRequest readMessage(JSCValue* value, JSCContext* context) {
+    std::unique_ptr<char, decltype(&g_free)> text(jsc_value_to_json(value, 0), &g_free);
+    if (!text) {
+      jsc_context_clear_exception(context);
+      throw store::PosError(REQUEST_MALFORMED, "invalid_args");
+    }
+    return readBridgeRequest(text.get());
   }
 
   // Resolves the page's promise with `record`; releases the reply and the context.

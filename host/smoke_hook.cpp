@@ -53,6 +53,18 @@ window.__qasirolaEvent = pageListener;
 return JSON.stringify({ reply: { ok: reply.ok, phase: reply.result && reply.result.phase }, events });
 )JS";
 
+// Requests the bridge must refuse without harm, sent through the page's own message handler.
+constexpr const char* LIMITS_SCRIPT = R"JS(
+const post = (message) => window.webkit.messageHandlers.qasirola.postMessage(message);
+const summary = (reply) => ({ ok: reply.ok, code: reply.error && reply.error.code, message: reply.error && reply.error.message });
+let deep = {};
+for (let i = 0; i < 100; i++) deep = [deep];
+const tooDeep = summary(await post({ cmd: 'appState', args: { x: deep } }));
+const tooLarge = summary(await post({ cmd: 'appState', args: { x: 'a'.repeat(9 * 1024 * 1024) } }));
+const after = summary(await post({ cmd: 'appState', args: {} }));
+return JSON.stringify({ tooDeep, tooLarge, after });
+)JS";
+
 WebKitWebView* smokeView = nullptr;
 
 void runScript(const char* script, GVariant* arguments, const char* prefix) {
@@ -83,6 +95,7 @@ void commandRead(GObject* source, GAsyncResult* result, gpointer) {
   char* line = g_data_input_stream_read_line_finish(input, result, nullptr, nullptr);
   if (!line) return;  // end of input
   if (std::string(line) == "setup" && smokeView) runScript(SETUP_SCRIPT, nullptr, "smoke events: ");
+  if (std::string(line) == "limits" && smokeView) runScript(LIMITS_SCRIPT, nullptr, "smoke limits: ");
   g_free(line);
   readCommand(input);
 }

@@ -9,7 +9,9 @@ namespace qasirola::host {
 // waits (up to 20 s) for the text in QASIROLA_SMOKE_TEXT to show, offers a small blob: download,
 // and prints "smoke: {reply, inlineScriptBlocked, shown}" to standard output. The line "setup" on
 // standard input then creates a shop through the handler while listening to the core's events, and
-// prints "smoke events: {reply, events}". The test looks at the window in between and closes it.
+// prints "smoke events: {reply, events}"; the line "limits" sends requests the bridge must refuse
+// (too deep, too large) and prints "smoke limits: {tooDeep, tooLarge, after}". The test looks at
+// the window in between and closes it.
 void startSmokeHook(WebKitWebView* view);
 
 // True when QASIROLA_SMOKE=1.

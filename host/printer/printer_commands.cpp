@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/command_registry.h"
+#include "app/application.h"
 #include "host/printer/escpos.h"
 
 // After the project's headers: <netdb.h>, which asio pulls in, defines macros with common names.
@@ -98,9 +98,15 @@ PrinterCommands::PrinterCommands(std::unique_ptr<RawSpooler> spooler, unsigned w
 
 PrinterCommands::~PrinterCommands() { impl_->pool.join(); }
 
-void PrinterCommands::addTo(app::CommandRegistry& registry) {
+void PrinterCommands::addTo(app::Application& app) {
+  app::Session& session = app.session();
+  addTo(app.commands(), [&session] { session.requireContext(); });
+}
+
+void PrinterCommands::addTo(app::CommandRegistry& registry, std::function<void()> requireSignedIn) {
   Impl* impl = impl_.get();
-  registry.add("list_printers", [impl](const Json&, app::Reply reply) {
+  registry.add("list_printers", [impl, requireSignedIn](const Json&, app::Reply reply) {
+    requireSignedIn();
     impl->run(std::move(reply), [impl] {
       const auto list = impl->spooler->listPrinters();
       return Json{{"printers", list.printers},
@@ -108,7 +114,8 @@ void PrinterCommands::addTo(app::CommandRegistry& registry) {
     });
   });
 
-  registry.add("print_raw", [impl](const Json& args, app::Reply reply) {
+  registry.add("print_raw", [impl, requireSignedIn](const Json& args, app::Reply reply) {
+    requireSignedIn();
     auto data = dataArg(args);
     auto printer = printerArg("print_raw", args);
     auto jobName = optionalArg<std::string>("print_raw", args, "jobName", DEFAULT_JOB_NAME, &Json::is_string, "text");
@@ -118,7 +125,8 @@ void PrinterCommands::addTo(app::CommandRegistry& registry) {
     });
   });
 
-  registry.add("open_cash_drawer", [impl](const Json& args, app::Reply reply) {
+  registry.add("open_cash_drawer", [impl, requireSignedIn](const Json& args, app::Reply reply) {
+    requireSignedIn();
     auto printer = printerArg("open_cash_drawer", args);
     const bool pin5 = optionalArg<bool>("open_cash_drawer", args, "pin5", false, &Json::is_boolean, "true or false");
     impl->run(std::move(reply), [impl, printer = std::move(printer), pin5] {

@@ -1,11 +1,13 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 
 #include "host/printer/spooler.h"
 
 namespace qasirola::app {
+class Application;
 class CommandRegistry;
 }
 
@@ -18,6 +20,7 @@ inline constexpr std::size_t MAX_RAW_BYTES = 1048576;
 // argument and the command); the print system is called on printing workers of their own, so a
 // slow or missing printer blocks neither the window nor the shop. Failures answer the short error
 // texts of the print system ("no_printer", "bad_size", "open:1801" …) as the error's message.
+// Like every other command that acts for the shop, they need a signed-in user.
 class PrinterCommands {
  public:
   explicit PrinterCommands(std::unique_ptr<RawSpooler> spooler, unsigned workerCount = 2);
@@ -26,7 +29,11 @@ class PrinterCommands {
   PrinterCommands(const PrinterCommands&) = delete;
   PrinterCommands& operator=(const PrinterCommands&) = delete;
 
-  void addTo(app::CommandRegistry& registry);
+  // Registers the commands with `app`'s registry; they answer "سجّل الدخول أولاً." while nobody
+  // is signed in to `app`'s session.
+  void addTo(app::Application& app);
+  // The same with any registry; `requireSignedIn` throws (on the shop thread) to refuse a command.
+  void addTo(app::CommandRegistry& registry, std::function<void()> requireSignedIn);
 
  private:
   struct Impl;

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 
 #include "app/device_settings.h"
+#include "store/pos_error.h"
 #include "store/temp_folder.h"
 
 namespace qasirola::app {
@@ -70,11 +72,38 @@ TEST(DeviceSettings, ChangesMergeIntoTheLiveRecordAndAreWrittenWhole) {
   EXPECT_TRUE(loaded.drawerOnCash);
 }
 
-TEST(DeviceSettings, AFailedWriteStillChangesTheLiveRecord) {
+// A record the program could not write is said, not swallowed; the change still holds for this run.
+TEST(DeviceSettings, AFailedWriteIsReportedAndTheChangeStillHolds) {
   qasirola::testing::TempFolder folder;
   DeviceSettingsStore store(folder.path() / "missing-folder");
-  EXPECT_EQ(store.update({{"printer", "P"}}).printer, "P");
+  const auto refused = [](auto write) {
+    try {
+      write();
+    } catch (const store::PosError& e) {
+      return std::string(e.what());
+    }
+    return std::string("no error");
+  };
+  EXPECT_EQ(refused([&] { store.update({{"printer", "P"}}); }), DEVICE_SETTINGS_NOT_SAVED);
   EXPECT_EQ(store.load().printer, "P");
+  EXPECT_EQ(refused([&] { store.saveSortChoice("products", "name"); }), DEVICE_SETTINGS_NOT_SAVED);
+  EXPECT_EQ(store.loadSortChoice("products"), "name");
+}
+
+// Each write replaces the record whole and leaves no temporary file behind.
+TEST(DeviceSettings, WritesReplaceTheRecordWhole) {
+  qasirola::testing::TempFolder folder;
+  DeviceSettingsStore store(folder.path());
+  store.update({{"printer", std::string(5000, 'x')}});
+  store.update({{"printer", "P"}});
+  store.saveSortChoice("products", "name");
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder.path())) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"device.json", "sort.json"}));
+  std::ifstream in(folder.path() / "device.json");
+  const auto stored = Json::parse(in);
+  EXPECT_EQ(stored["printer"], "P");
 }
 
 }  // namespace

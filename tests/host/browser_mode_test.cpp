@@ -2,12 +2,24 @@
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
+#include <filesystem>
 #include <fstream>
 #include <future>
+#include <map>
+#include <memory>
 #include <regex>
 #include <sstream>
 #include <thread>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include "host/bridge_request.h"
+#include "host/child_process.h"
+#include "host/data_folder_lock.h"
 #include "host/pos_process.h"
 #include "store/temp_folder.h"
 
@@ -175,6 +187,206 @@ TEST(BrowserMode, SigtermSavesTheLastChangeAndExitsZero) {
   EXPECT_EQ(ok(again, "signIn", {{"pin", "1234"}})["ok"], true);
   EXPECT_EQ(ok(again, "getSetting", {{"key", "store_name"}}), "Saved on exit");
   EXPECT_EQ(again.terminate(), 0);
+}
+
+
+// A raw connection to the program, for requests the HTTP client cannot make (streams left open, a
+// body that is announced and never sent).
+class RawConnection {
+ public:
+  explicit RawConnection(int port) : fd_(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<std::uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (fd_ < 0 || ::connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+      throw std::runtime_error("cannot connect");
+    }
+  }
+  ~RawConnection() { ::close(fd_); }
+  RawConnection(const RawConnection&) = delete;
+  RawConnection& operator=(const RawConnection&) = delete;
+
+  void send(const std::string& text) {
+    if (::write(fd_, text.data(), text.size()) != static_cast<ssize_t>(text.size())) throw std::runtime_error("write");
+  }
+  // What arrived until `until` is in it, the other side closed or `timeout` passed.
+  std::string readUntil(const std::string& until, std::chrono::seconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (received_.find(until) == std::string::npos) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+      pollfd fd{fd_, POLLIN, 0};
+      if (left.count() <= 0 || ::poll(&fd, 1, static_cast<int>(left.count())) <= 0) break;
+      char buffer[4096];
+      const auto n = ::read(fd_, buffer, sizeof buffer);
+      if (n <= 0) break;
+      received_.append(buffer, static_cast<std::size_t>(n));
+    }
+    return received_;
+  }
+
+ private:
+  int fd_;
+  std::string received_;
+};
+
+// "1,1,1…" of at least `bytes` characters.
+std::string manySmallValues(std::size_t bytes) {
+  std::string values = "1";
+  while (values.size() < bytes) values += ",1";
+  return values;
+}
+
+std::string requestHead(const PosProcess& pos, const std::string& line) {
+  return line + " HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(pos.port()) + "\r\n";
+}
+
+// What a folder holds, with each file's size and time of change.
+std::map<std::string, std::string> folderState(const std::filesystem::path& folder) {
+  std::map<std::string, std::string> out;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+    std::string state = entry.is_regular_file() ? std::to_string(entry.file_size()) : "dir";
+    state += "@" + std::to_string(entry.last_write_time().time_since_epoch().count());
+    out[entry.path().lexically_relative(folder).string()] = state;
+  }
+  return out;
+}
+
+// Two copies on one shop would each save over the other's sales: the second one opens nothing,
+// writes nothing, says why on one line and ends with a non-zero code. The lock goes with the
+// process, however it ends.
+TEST(BrowserMode, ASecondCopyOnTheSameDataFolderRefusesToStart) {
+  qasirola::testing::TempFolder folder;
+  const auto data = folder.path() / "data";
+  const auto state = folder.path() / "state";
+  const EnvChanges env = {{"XDG_DATA_HOME", data.string()}, {"XDG_STATE_HOME", state.string()}};
+  auto first = std::make_unique<PosProcess>(data);
+  ok(*first, "startUp");
+  ok(*first, "setupShop", {{"storeName", "First"}, {"ownerName", "Owner"}, {"ownerPin", "1234"}, {"recoveryPassword", "recovery-1"}});
+  const auto setUpSaved = ok(*first, "appState")["lastSavedAt"];
+  ok(*first, "saveSettings", {{"values", {{"store_name", "Only one"}}}});
+  // Once the change is saved, nothing is due to be written.
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (ok(*first, "appState")["lastSavedAt"] == setUpSaved && std::chrono::steady_clock::now() < until) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  const auto shopFolder = data / "com.qasirola.pos";
+  const auto before = folderState(shopFolder);
+
+  const auto second = runToEnd(QASIROLA_POS_EXE, {"--serve"}, env, std::chrono::seconds(20));
+  EXPECT_EQ(second.exitCode, 1) << second.err;
+  EXPECT_EQ(second.out.find("browser mode:"), std::string::npos) << second.out;
+  EXPECT_NE(second.err.find("[qasirola-pos] data directory in use by another running copy: " + shopFolder.string() + "\n"),
+            std::string::npos)
+      << second.err;
+  EXPECT_EQ(folderState(shopFolder), before);
+  EXPECT_FALSE(std::filesystem::exists(state / "qasirola-pos-crash.log"));
+
+  // The first copy goes on, and saves what it has.
+  EXPECT_EQ(ok(*first, "getSetting", {{"key", "store_name"}}), "Only one");
+  EXPECT_EQ(first->terminate(), 0);
+  {
+    PosProcess next(data);
+    EXPECT_EQ(ok(next, "startUp")["phase"], "locked");
+    // Killed outright: the system releases the lock with the process.
+  }
+  PosProcess afterKill(data);
+  EXPECT_EQ(ok(afterKill, "startUp")["phase"], "locked");
+  EXPECT_EQ(afterKill.terminate(), 0);
+}
+
+// Whatever a caller holding the token sends, the program answers a bridge error in Arabic and goes
+// on: a deeply nested record (which would exhaust a thread's stack once copied), a body past the
+// limit for its command, and one past the largest limit, announced and never sent.
+TEST(BrowserMode, OversizedOrTooDeepRequestsAreRefusedWithoutHarm) {
+  qasirola::testing::TempFolder folder;
+  PosProcess pos(folder.path());
+  ok(pos, "startUp");
+  auto client = clientFor(pos);
+  const httplib::Headers token = {{"X-Qasirola-Token", pos.token()}};
+  const auto post = [&](const std::string& body) { return client.Post("/bridge", token, body, "application/json"); };
+  const std::size_t deep = 50000;
+
+  struct Case {
+    const char* what;
+    std::string body;
+    int status;
+    const char* code;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"nested 50,000 deep", R"({"cmd":"appState","args":{"x":)" + std::string(deep, '[') + std::string(deep, ']') + "}}",
+       400, "invalid_args", REQUEST_MALFORMED},
+      // The request record is the first level.
+      {"nested one level too deep",
+       R"({"cmd":"appState","args":)" + std::string(MAX_REQUEST_DEPTH, '[') + std::string(MAX_REQUEST_DEPTH, ']') + "}",
+       400, "invalid_args", REQUEST_MALFORMED},
+      {"a large body for an ordinary command",
+       R"({"cmd":"appState","args":{"x":")" + std::string(MAX_REQUEST_BYTES, 'a') + R"("}})", 413, "too_large",
+       REQUEST_TOO_LARGE},
+      {"a large body of many small values, even for a restore",
+       R"({"cmd":"restoreShop","args":{"backup":[)" + manySmallValues(MAX_REQUEST_BYTES) + "]}}", 413, "too_large",
+       REQUEST_TOO_LARGE},
+      {"not a record", "[1,2]", 400, "invalid_args", REQUEST_MALFORMED},
+  };
+  for (const auto& c : cases) {
+    const auto res = post(c.body);
+    ASSERT_TRUE(res) << c.what << ": no answer";
+    EXPECT_EQ(res->status, c.status) << c.what;
+    const auto reply = Json::parse(res->body);
+    EXPECT_EQ(reply["ok"], false) << c.what;
+    EXPECT_EQ(reply["error"]["code"], c.code) << c.what;
+    EXPECT_EQ(reply["error"]["message"], c.message) << c.what;
+    expectNoCors(*res);
+  }
+
+  // Records as deep as the limit pass.
+  const auto deepest = post(R"({"cmd":"appState","args":{"x":)" + std::string(MAX_REQUEST_DEPTH - 2, '[') +
+                            std::string(MAX_REQUEST_DEPTH - 2, ']') + "}}");
+  ASSERT_TRUE(deepest);
+  EXPECT_EQ(Json::parse(deepest->body)["ok"], true) << deepest->body;
+
+  // A restore has its own, larger limit: a backup past the ordinary one reaches the vault, which
+  // judges its bytes.
+  const std::string backup(MAX_REQUEST_BYTES + 1024, 'A');
+  const auto restore = post(Json{{"cmd", "restoreShop"}, {"args", {{"backup", backup}, {"recoveryPassword", "x"}}}}.dump());
+  ASSERT_TRUE(restore);
+  const auto restored = Json::parse(restore->body);
+  EXPECT_EQ(restored["ok"], false);
+  EXPECT_NE(restored["error"]["code"], "too_large") << restore->body;
+
+  // Past the largest limit nothing is kept: the server answers once it stops waiting for the body.
+  RawConnection raw(pos.port());
+  raw.send(requestHead(pos, "POST /bridge") + "X-Qasirola-Token: " + pos.token() +
+           "\r\nContent-Type: application/json\r\nContent-Length: " + std::to_string(MAX_RESTORE_REQUEST_BYTES + 1) +
+           "\r\n\r\n{");
+  const auto answer = raw.readUntil("}}", std::chrono::seconds(30));
+  EXPECT_TRUE(answer.starts_with("HTTP/1.1 413")) << "[" << answer << "]";
+  EXPECT_NE(answer.find(REQUEST_TOO_LARGE), std::string::npos) << answer;
+
+  EXPECT_EQ(ok(pos, "appState")["phase"], "setup");
+  EXPECT_EQ(pos.terminate(), 0);
+}
+
+// Each open event stream holds a server thread; many of them (pages reloaded, tabs left open)
+// must still leave threads for the bridge. The newest streams stay open and get the events.
+TEST(BrowserMode, ManyEventStreamsLeaveTheBridgeThreadsToAnswer) {
+  qasirola::testing::TempFolder folder;
+  PosProcess pos(folder.path());
+  std::vector<std::unique_ptr<RawConnection>> streams;
+  for (int i = 0; i < 24; ++i) {
+    streams.push_back(std::make_unique<RawConnection>(pos.port()));
+    streams.back()->send(requestHead(pos, "GET /events?token=" + pos.token()) + "\r\n");
+  }
+  auto client = clientFor(pos);
+  client.set_read_timeout(30, 0);
+  const auto res = client.Post("/bridge", {{"X-Qasirola-Token", pos.token()}},
+                               Json{{"cmd", "startUp"}, {"args", Json::object()}}.dump(), "application/json");
+  ASSERT_TRUE(res) << "the bridge did not answer";
+  EXPECT_EQ(Json::parse(res->body)["result"]["phase"], "setup");
+  EXPECT_NE(streams.back()->readUntil(R"("phase":"setup")", std::chrono::seconds(30)).find(R"("phase":"setup")"),
+            std::string::npos);
+  EXPECT_EQ(pos.terminate(), 0);
 }
 
 }  // namespace

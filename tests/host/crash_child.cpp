@@ -16,6 +16,16 @@ namespace {
   *reinterpret_cast<volatile int*>(address) = 1;
 }
 
+volatile bool deeper = true;
+
+// Each call keeps a page of stack busy, so the recursion cannot be turned into a loop.
+[[gnu::noinline]] int recurse(int depth) {
+  if (!deeper) return depth;
+  volatile char page[4096];
+  page[0] = static_cast<char>(depth);
+  return recurse(depth + 1) + page[0];
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -27,6 +37,10 @@ int main(int argc, char** argv) {
     worker.join();
   }
   if (how == "segv") segfault();
+  if (how == "overflow-in-thread") {
+    std::thread worker([] { recurse(0); });
+    worker.join();
+  }
   if (how == "abort") std::raise(SIGABRT);
   if (how == "panic") qasirola::host::panic("the shop is in a state it cannot be in");
   return 0;

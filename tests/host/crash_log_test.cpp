@@ -48,6 +48,8 @@ TEST(CrashLog, FatalFailuresLeaveOneReportAndExitOne) {
       {"throw", R"(panicked at std::terminate:\nuncaught std::runtime_error: boom in the shop\n)"},
       {"throw-in-thread", R"(panicked at std::terminate:\nuncaught std::logic_error: boom on a worker\n)"},
       {"segv", R"(panicked at signal SIGSEGV:\nsegmentation fault at address 0x10\n)"},
+      // A thread that runs out of stack still has room for its report.
+      {"overflow-in-thread", R"(panicked at signal SIGSEGV:\nsegmentation fault at address 0x[0-9a-f]+\n)"},
       {"abort", R"(panicked at signal SIGABRT:\naborted\n)"},
       {"panic", R"(panicked at .*crash_child\.cpp:\d+:\d+:\nthe shop is in a state it cannot be in\n)"},
   };
@@ -67,6 +69,26 @@ TEST(CrashLog, FatalFailuresLeaveOneReportAndExitOne) {
     EXPECT_GT(report.size(), head.length() + 1) << c.how;
     EXPECT_TRUE(report.ends_with("\n")) << c.how;
     EXPECT_NE(run.err.find(report + "\n"), std::string::npos) << c.how << ":\n" << run.err;
+  }
+}
+
+// In the temporary folder anybody may plant a link under the log's name: the report must not
+// follow it onto the file it points at.
+TEST(CrashLog, ALinkPlantedUnderItsNameIsNotFollowed) {
+  for (const char* how : {"throw", "segv"}) {
+    qasirola::testing::TempFolder temp;
+    const auto victim = temp.path() / "victim";
+    std::ofstream(victim) << "precious";
+    fs::create_symlink(victim, temp.path() / "qasirola-pos-crash.log");
+    const auto run = runToEnd(QASIROLA_CRASH_CHILD, {how},
+                              {{"XDG_STATE_HOME", std::nullopt},
+                               {"TMPDIR", temp.path().string()},
+                               {"ASAN_OPTIONS", "handle_segv=0:handle_abort=0:detect_leaks=0"}});
+    EXPECT_EQ(run.exitCode, 1) << how;
+    EXPECT_EQ(readFile(victim), "precious") << how;
+    EXPECT_TRUE(fs::is_symlink(temp.path() / "qasirola-pos-crash.log")) << how;
+    // Standard error still has the report.
+    EXPECT_NE(run.err.find("panicked at "), std::string::npos) << how << "\n" << run.err;
   }
 }
 

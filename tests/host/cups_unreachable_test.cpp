@@ -20,7 +20,7 @@ TEST(CupsSpooler, AnUnreachableSchedulerIsNotAMissingPrinter) {
     PrinterCommands printers(makeCupsSpooler());
     app::ShopExecutor executor;
     app::CommandRegistry registry(executor);
-    printers.addTo(registry);
+    printers.addTo(registry, [] {});
 
     const auto listed = registry.call("list_printers", {}).get();
     ASSERT_EQ(listed["ok"], false) << listed.dump();

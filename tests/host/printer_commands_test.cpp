@@ -3,10 +3,13 @@
 #include <mutex>
 #include <optional>
 
+#include "app/application.h"
 #include "app/command_registry.h"
+#include "app/session.h"
 #include "app/shop_executor.h"
 #include "host/printer/escpos.h"
 #include "host/printer/printer_commands.h"
+#include "store/temp_folder.h"
 
 namespace qasirola::host::printer {
 namespace {
@@ -55,7 +58,7 @@ class FakeSpooler final : public RawSpooler {
 
 class PrinterCommandsTest : public ::testing::Test {
  protected:
-  PrinterCommandsTest() { printers.addTo(registry); }
+  PrinterCommandsTest() { printers.addTo(registry, [] {}); }
 
   Json call(const std::string& cmd, const Json& args) { return registry.call(cmd, args).get(); }
   std::string errorOf(const std::string& cmd, const Json& args) {
@@ -161,6 +164,44 @@ TEST_F(PrinterCommandsTest, ListPrintersGivesNamesAndTheDefaultOrNull) {
   EXPECT_EQ(call("list_printers", {})["result"], Json::parse(R"({"printers":["Caisse 1","Bureau"],"default":null})"));
   script.printers.defaultPrinter = "Bureau";
   EXPECT_EQ(call("list_printers", {})["result"]["default"], "Bureau");
+}
+
+// In the window the commands act for the signed-in user like every other command: before a sign-in
+// and after locking they are refused before the print system is asked.
+TEST(PrinterCommandsInTheWindow, NeedASignedInUser) {
+  qasirola::testing::TempFolder folder;
+  FakeSpooler::Script script;
+  std::vector<Job> jobs;
+  std::mutex mutex;
+  PrinterCommands printers(std::make_unique<FakeSpooler>(script, jobs, mutex));
+  app::Application app({.dataFolder = folder.path(), .nativeShell = true});
+  printers.addTo(app);
+
+  const std::pair<const char*, Json> commands[] = {
+      {"list_printers", Json::object()},
+      {"print_raw", {{"printer", "Caisse 1"}, {"data", byteList(3)}}},
+      {"open_cash_drawer", {{"printer", "Caisse 1"}}},
+  };
+  const auto answers = [&](const char* when, bool signedIn) {
+    for (const auto& [cmd, args] : commands) {
+      const auto reply = app.call(cmd, args);
+      EXPECT_EQ(reply["ok"], signedIn) << when << ": " << cmd << " " << reply.dump();
+      if (!signedIn) {
+        EXPECT_EQ(reply["error"]["message"], app::SIGN_IN_FIRST) << when << ": " << cmd;
+      }
+    }
+  };
+  answers("before start-up", false);
+  ASSERT_EQ(app.call("startUp")["ok"], true);
+  answers("nobody signed in", false);
+  ASSERT_EQ(app.call("setupShop", {{"storeName", "S"}, {"ownerName", "Owner"}, {"ownerPin", "1234"},
+                                   {"recoveryPassword", "recovery-1"}})["ok"],
+            true);
+  answers("the owner signed in", true);
+  app.call("lock");
+  answers("locked", false);
+  EXPECT_EQ(jobs.size(), 2u);
+  EXPECT_TRUE(app.shutdown() == nullptr);
 }
 
 TEST(EscPos, TestPageBytes) {

@@ -21,7 +21,7 @@ class CupsPrinterTest : public ::testing::Test {
  protected:
   void SetUp() override {
     if (const auto why = queue.setUp(); !why.empty()) GTEST_SKIP() << why;
-    printers.addTo(registry);
+    printers.addTo(registry, [] {});
   }
 
   Json call(const std::string& cmd, const Json& args) { return registry.call(cmd, args).get(); }

@@ -6,7 +6,9 @@
 #include <sstream>
 #include <thread>
 
+#include "host/bridge_request.h"
 #include "host/child_process.h"
+#include "host/data_folder_lock.h"
 #include "store/temp_folder.h"
 
 namespace qasirola::host::testing {
@@ -95,6 +97,28 @@ TEST(Window, OpensTheFrontEndAndAnswersThroughTheMessageHandler) {
   // The start-up screen fades out after its minimum time.
   std::this_thread::sleep_for(2s);
   screenshot(display, fs::path(QASIROLA_BINARY_DIR) / "window-smoke-setup.png");
+
+  // The same limits as in browser mode hold for the window's own channel.
+  pos.writeLine("limits");
+  const auto limits = jsonAfter(pos.lineStartingWith("smoke limits: ", 60s), "smoke limits: ");
+  ASSERT_TRUE(limits.is_object()) << pos.standardError();
+  EXPECT_EQ(limits["tooDeep"], Json({{"ok", false}, {"code", "invalid_args"}, {"message", REQUEST_MALFORMED}}));
+  EXPECT_EQ(limits["tooLarge"], Json({{"ok", false}, {"code", "too_large"}, {"message", REQUEST_TOO_LARGE}}));
+  EXPECT_EQ(limits["after"]["ok"], true);
+
+  // A second window on the same shop says it is open elsewhere, and opens nothing.
+  {
+    ChildProcess second(QASIROLA_POS_EXE, {}, env);
+    const auto refused = second.lineStartingWith("smoke refused: ", 60s);
+    ASSERT_TRUE(refused) << second.standardError();
+    EXPECT_EQ(*refused, std::string("smoke refused: ") + SHOP_ALREADY_OPEN);
+    std::this_thread::sleep_for(2s);
+    screenshot(display, fs::path(QASIROLA_BINARY_DIR) / "window-smoke-already-open.png");
+    EXPECT_EQ(second.stop(SIGTERM, 30s), 1) << second.standardError();
+    EXPECT_NE(second.standardError().find("[qasirola-pos] data directory in use by another running copy: "),
+              std::string::npos)
+        << second.standardError();
+  }
 
   pos.writeLine("setup");
   const auto setUp = jsonAfter(pos.lineStartingWith("smoke events: ", 60s), "smoke events: ");

@@ -1,0 +1,51 @@
+#include "host/bridge_request.h"
+
+#include "store/pos_error.h"
+
+namespace qasirola::host {
+namespace {
+
+using app::Json;
+
+[[noreturn]] void tooLarge() { throw store::PosError(REQUEST_TOO_LARGE, "too_large"); }
+[[noreturn]] void malformed() { throw store::PosError(REQUEST_MALFORMED, "invalid_args"); }
+
+// Thrown from inside the parser, which stops at once; turned into the refusal below.
+struct OverLimit {};
+
+}  // namespace
+
+BridgeRequest readBridgeRequest(std::string_view body) {
+  if (body.size() > MAX_RESTORE_REQUEST_BYTES) tooLarge();
+  const bool large = body.size() > MAX_REQUEST_BYTES;
+  // The parser itself keeps its nesting on the heap, but copying, printing or freeing a record
+  // recurses once a level: the depth is held while parsing, before any of that happens. A large
+  // body may only be a restore, which is a few long texts: many small values there would cost
+  // far more memory than the text itself.
+  std::size_t values = 0;
+  const Json::parser_callback_t guard = [&](int depth, Json::parse_event_t event, Json&) {
+    const bool opens = event == Json::parse_event_t::object_start || event == Json::parse_event_t::array_start;
+    // `depth` counts the records around this one: the request itself opens at 0.
+    if (opens && depth >= MAX_REQUEST_DEPTH) throw OverLimit{};
+    if (large && (opens || event == Json::parse_event_t::value) && ++values > MAX_RESTORE_REQUEST_VALUES) {
+      throw OverLimit{};
+    }
+    return true;
+  };
+  Json request;
+  try {
+    request = Json::parse(body, guard, /*allow_exceptions=*/false);
+  } catch (const OverLimit&) {
+    if (large) tooLarge();
+    malformed();
+  }
+  if (!request.is_object()) malformed();
+  const auto cmd = request.find("cmd");
+  if (cmd == request.end() || !cmd->is_string()) malformed();
+  if (large && *cmd != RESTORE_COMMAND) tooLarge();
+  BridgeRequest out{cmd->get<std::string>(), Json::object()};
+  if (const auto args = request.find("args"); args != request.end()) out.args = std::move(*args);
+  return out;
+}
+
+}  // namespace qasirola::host
