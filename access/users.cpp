@@ -149,6 +149,7 @@ void setUserActive(const store::DomainContext& ctx, std::string_view userId, boo
 
 void requirePinChangeAllowed(const store::DomainContext& ctx, std::string_view userId) {
   if (userId != ctx.actor.id) requirePermission(ctx, "users");
+  requireUserExists(ctx.db, userId);
 }
 
 void changeUserPin(const store::DomainContext& ctx, std::string_view userId, std::string_view pin, std::int64_t now) {

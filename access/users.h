@@ -66,9 +66,10 @@ UserRecord addPreparedUser(const store::DomainContext& ctx, const PreparedUser& 
 // Requires `users`; nobody changes his own state, and the last active owner stays active.
 void setUserActive(const store::DomainContext& ctx, std::string_view userId, bool active);
 
-// Requires `users` unless the user is the actor himself; journals user_pin. A PIN change is PIN
-// entry as well: refused while PIN entry is locked, and a PIN another user holds counts as a wrong
-// PIN, so that changing one's own PIN again and again cannot find the owner's outside the lock-out.
+// Requires `users` unless the user is the actor himself, and an existing user; journals user_pin.
+// A PIN change is PIN entry as well: refused while PIN entry is locked, and a PIN another user
+// holds counts as a wrong PIN, so that changing one's own PIN again and again cannot find the
+// owner's outside the lock-out.
 // Split like sign-in (instants in milliseconds since 1970-01-01 UTC):
 //   requirePinChangeAllowed, lockedMessage         executor
 //   hash = hashNewPin(userId, pin, records)         worker

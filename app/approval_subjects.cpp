@@ -27,7 +27,8 @@ ApprovalSubject ApprovalSubjects::subject(const store::DomainContext& ctx, std::
 
 ApprovalScope ApprovalSubjects::scope(const store::DomainContext& ctx, std::string_view cmd, const Json& args) const {
   auto [perm, reason] = subject(ctx, cmd, args);
-  Json operation = args;
+  // Keys sorted, so that the same arguments sent in another order are the same call.
+  nlohmann::json operation = args;
   operation.erase("approval");
   return {std::string(cmd), std::move(perm), std::move(reason), store::sha256Hex(operation.dump())};
 }

@@ -40,14 +40,14 @@ class ApprovalScopeTest : public AppTest {
     return app_->onShopThread([&] {
       Json types = Json::array();
       for (const auto& row : app_->session().engine().db().all("SELECT type FROM journal ORDER BY seq DESC LIMIT 2")) {
-        types.push_back(row["type"]);
+        types.push_back(row["type"].get<std::string>());
       }
       return types;
     });
   }
-  Json sale(double percent) const {
+  Json sale(double basisPoints) const {
     return {{"lines", {{{"productId", productId_}, {"qty", 1}}}},
-            {"cartDiscount", {{"type", "percent"}, {"value", percent}}},
+            {"cartDiscount", {{"type", "percent"}, {"value", basisPoints}}},
             {"payments", {{{"method", "cash"}, {"amount", 10000}}}}};
   }
 
@@ -87,12 +87,12 @@ TEST_F(ApprovalScopeTest, ACashTicketCoversOnlyTheMoveItWasWordedFor) {
 }
 
 TEST_F(ApprovalScopeTest, ADiscountTicketCoversOnlyItsCartAndCommitsWithTheSale) {
-  EXPECT_EQ(call("postSale", sale(50))["error"]["code"], "discount_limit");
-  const auto approved = approve("postSale", sale(50));
+  EXPECT_EQ(call("postSale", sale(5000))["error"]["code"], "discount_limit");
+  const auto approved = approve("postSale", sale(5000));
   EXPECT_EQ(approved["reason"], "خصم 50,00 DH على 100,00 DH");
 
   // Not for a larger discount on the same cart.
-  EXPECT_EQ(call("postSale", with(sale(90), approved["ticket"]))["error"]["message"], EXPIRED);
+  EXPECT_EQ(call("postSale", with(sale(9000), approved["ticket"]))["error"]["message"], EXPIRED);
 
   // When the approval cannot be journalled, the sale is not posted either.
   app_->onShopThread([&] {
@@ -100,11 +100,11 @@ TEST_F(ApprovalScopeTest, ADiscountTicketCoversOnlyItsCartAndCommitsWithTheSale)
         "CREATE TEMP TRIGGER refuse_approval BEFORE INSERT ON journal WHEN NEW.type = 'approval' "
         "BEGIN SELECT RAISE(ABORT, 'approval refused'); END;");
   });
-  EXPECT_EQ(call("postSale", with(sale(50), approve("postSale", sale(50))["ticket"]))["ok"], false);
+  EXPECT_EQ(call("postSale", with(sale(5000), approve("postSale", sale(5000))["ticket"]))["ok"], false);
   EXPECT_EQ(count("SELECT COUNT(*) FROM sales"), 0);
   app_->onShopThread([&] { app_->session().engine().db().exec("DROP TRIGGER refuse_approval;"); });
 
-  ok("postSale", with(sale(50), approve("postSale", sale(50))["ticket"]));
+  ok("postSale", with(sale(5000), approve("postSale", sale(5000))["ticket"]));
   EXPECT_EQ(count("SELECT COUNT(*) FROM sales WHERE discount = 5000"), 1);
   EXPECT_EQ(lastJournalTypes()[0], "approval");
 }
