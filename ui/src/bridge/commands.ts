@@ -818,7 +818,7 @@ export type CommandArgs<K extends CommandName> = CommandTable[K]['args'];
 export type CommandResult<K extends CommandName> = CommandTable[K]['result'];
 /** The commands that take an approval ticket. */
 export type GuardedCommandName = {
-  [K in CommandName]: 'approval' extends keyof CommandArgs<K> ? K : never;
+  [K in CommandName]: string extends keyof CommandArgs<K> ? never : 'approval' extends keyof CommandArgs<K> ? K : never;
 }[CommandName];
 /** A guarded command's arguments as approved: everything but the ticket. */
 export type ApprovedArgs<K extends GuardedCommandName> = Omit<CommandArgs<K>, 'approval'>;
