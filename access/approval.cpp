@@ -7,20 +7,23 @@
 
 namespace qasirola::access {
 
-ApprovalResult finishApproval(store::Database& db, std::string_view perm, const std::optional<store::Actor>& user,
-                              std::int64_t now) {
+ApprovalResult finishApproval(store::Database& db, std::string_view perm, std::string_view actorId,
+                              const std::optional<store::Actor>& user, std::int64_t now) {
   if (!user) return {std::nullopt, wrongPinMessage(db, now)};
-  if (user->role == "cashier" || !hasPermission(*user, perm)) {
-    return {std::nullopt, "هذا الحساب لا يملك صلاحية الموافقة."};
+  if (user->role == "cashier" || user->id == actorId || !hasPermission(*user, perm)) {
+    const std::int64_t lock = recordPinFailure(db, now);
+    return {std::nullopt, lock > 0 ? pinWaitMessage(lock) : "هذا الحساب لا يملك صلاحية الموافقة."};
   }
+  if (auto locked = lockedMessage(db, now)) return {std::nullopt, std::move(*locked)};
   clearPinFailures(db);
   return {user, {}};
 }
 
-ApprovalResult submitApprovalPin(store::Database& db, std::string_view perm, std::string_view pin, std::int64_t now) {
+ApprovalResult submitApprovalPin(store::Database& db, std::string_view perm, std::string_view actorId,
+                                 std::string_view pin, std::int64_t now) {
   PinEntryStart start = startPinEntry(db, now);
   if (start.refusal) return {std::nullopt, *start.refusal};
-  return finishApproval(db, perm, matchPin(start.records, pin), now);
+  return finishApproval(db, perm, actorId, matchPin(start.records, pin), now);
 }
 
 void journalApproval(const store::DomainContext& ctx, std::string_view perm, std::string_view reason) {

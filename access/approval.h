@@ -15,12 +15,14 @@ struct ApprovalResult {
   std::string error;
 };
 
-// Only an active user who is not a cashier and whose role holds `perm` approves. A PIN of anyone
-// else is refused without counting as a wrong PIN and without clearing the counter.
-ApprovalResult finishApproval(store::Database& db, std::string_view perm, const std::optional<store::Actor>& user,
-                              std::int64_t now);
+// Only an active user who is not a cashier, not the signed-in user (`actorId`) and whose role holds
+// `perm` approves. The PIN of anyone else counts as a wrong PIN, as an unknown one does: otherwise
+// the dialog would tell, outside the lock-out, which PINs belong to somebody.
+ApprovalResult finishApproval(store::Database& db, std::string_view perm, std::string_view actorId,
+                              const std::optional<store::Actor>& user, std::int64_t now);
 // startPinEntry, matchPin and finishApproval in one synchronous call (see pin_entry.h).
-ApprovalResult submitApprovalPin(store::Database& db, std::string_view perm, std::string_view pin, std::int64_t now);
+ApprovalResult submitApprovalPin(store::Database& db, std::string_view perm, std::string_view actorId,
+                                 std::string_view pin, std::int64_t now);
 
 // Appends the `approval` entry when the context carries an approver; call it after the approved
 // action has committed.

@@ -15,8 +15,15 @@ std::string wrongPinMessage(store::Database& db, std::int64_t now) {
   return lock > 0 ? pinWaitMessage(lock) : "رقم سري غير صحيح";
 }
 
+std::optional<std::string> lockedMessage(store::Database& db, std::int64_t now) {
+  const std::int64_t wait = pinWaitMs(db, now);
+  if (wait > 0) return pinWaitMessage(wait);
+  return std::nullopt;
+}
+
 SignInResult finishSignIn(store::Database& db, const std::optional<store::Actor>& user, std::int64_t now) {
   if (!user) return {std::nullopt, wrongPinMessage(db, now)};
+  if (auto locked = lockedMessage(db, now)) return {std::nullopt, std::move(*locked)};
   clearPinFailures(db);
   return {user, {}};
 }

@@ -34,6 +34,10 @@ struct SignInResult {
 SignInResult finishSignIn(store::Database& db, const std::optional<store::Actor>& user, std::int64_t now);
 SignInResult attemptSignIn(store::Database& db, std::string_view pin, std::int64_t now);
 
+// The waiting message while PIN entry is locked. A match is accepted only when this is still none
+// once the comparison is over: a lock may have started meanwhile.
+std::optional<std::string> lockedMessage(store::Database& db, std::int64_t now);
+
 // What a wrong PIN answers: counts it, and gives the waiting message when that starts a lock.
 std::string wrongPinMessage(store::Database& db, std::int64_t now);
 

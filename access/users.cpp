@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "access/lockout.h"
 #include "access/permissions.h"
 #include "store/clock.h"
 #include "store/database.h"
@@ -77,7 +78,7 @@ PreparedUser prepareUser(const NewUserInput& input, std::span<const PinRecord> a
   std::string name = trimmed(input.name);
   if (name.empty()) throw store::PosError("اسم المستخدم مطلوب.");
   checkPinFormat(input.pin);
-  if (matchPin(activeUsers, input.pin)) throw store::PosError("هذا الرقم السري مستعمل من مستخدم آخر.");
+  if (matchPin(activeUsers, input.pin)) throw store::PosError(PIN_IN_USE);
   return {std::move(name), input.role, hashPin(input.pin)};
 }
 
@@ -93,8 +94,13 @@ UserRecord createUser(store::Database& db, const NewUserInput& input) {
   return insertUser(db, prepareUser(input, activePinRecords(db)));
 }
 
-PinHash newPinHash(std::string_view pin) {
+std::optional<PinHash> hashNewPin(std::string_view userId, std::string_view pin, std::span<const PinRecord> activeUsers) {
   checkPinFormat(pin);
+  std::vector<PinRecord> others;
+  for (const auto& record : activeUsers) {
+    if (record.id != userId) others.push_back(record);
+  }
+  if (matchPin(others, pin)) return std::nullopt;
   return hashPin(pin);
 }
 
@@ -106,7 +112,9 @@ void storeUserPin(store::Database& db, std::string_view userId, const PinHash& p
 }
 
 void setUserPin(store::Database& db, std::string_view userId, std::string_view pin) {
-  storeUserPin(db, userId, newPinHash(pin));
+  const auto hash = hashNewPin(userId, pin, activePinRecords(db));
+  if (!hash) throw store::PosError(PIN_IN_USE);
+  storeUserPin(db, userId, *hash);
 }
 
 UserRecord addUser(const store::DomainContext& ctx, const NewUserInput& input) {
@@ -141,14 +149,26 @@ void setUserActive(const store::DomainContext& ctx, std::string_view userId, boo
 
 void requirePinChangeAllowed(const store::DomainContext& ctx, std::string_view userId) {
   if (userId != ctx.actor.id) requirePermission(ctx, "users");
+  requireUserExists(ctx.db, userId);
 }
 
-void changeUserPin(const store::DomainContext& ctx, std::string_view userId, std::string_view pin) {
+void changeUserPin(const store::DomainContext& ctx, std::string_view userId, std::string_view pin, std::int64_t now) {
   requirePinChangeAllowed(ctx, userId);
-  changeUserPinHashed(ctx, userId, newPinHash(pin));
+  if (const auto wait = pinWaitMs(ctx.db, now); wait > 0) throw store::PosError(pinWaitMessage(wait));
+  const auto hash = hashNewPin(userId, pin, activePinRecords(ctx.db));
+  storeChangedPin(ctx, userId, acceptNewPin(ctx, hash, now));
 }
 
-void changeUserPinHashed(const store::DomainContext& ctx, std::string_view userId, const PinHash& pin) {
+const PinHash& acceptNewPin(const store::DomainContext& ctx, const std::optional<PinHash>& pin, std::int64_t now) {
+  if (const auto wait = pinWaitMs(ctx.db, now); wait > 0) throw store::PosError(pinWaitMessage(wait));
+  if (!pin) {
+    recordPinFailure(ctx.db, now);
+    throw store::PosError(PIN_IN_USE);
+  }
+  return *pin;
+}
+
+void storeChangedPin(const store::DomainContext& ctx, std::string_view userId, const PinHash& pin) {
   requirePinChangeAllowed(ctx, userId);
   ctx.db.tx([&] {
     storeUserPin(ctx.db, userId, pin);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -8,6 +10,8 @@
 #include "store/context.h"
 
 namespace qasirola::access {
+
+inline constexpr const char* PIN_IN_USE = "هذا الرقم السري مستعمل من مستخدم آخر.";
 
 struct UserRecord {
   std::string id;
@@ -47,10 +51,12 @@ UserRecord insertUser(store::Database& db, const PreparedUser& user);
 // No permission check: used by shop setup and by addUser.
 UserRecord createUser(store::Database& db, const NewUserInput& input);
 
-// Checks the form and hashes with a new salt (worker).
-PinHash newPinHash(std::string_view pin);
+// Checks the form and hashes with a new salt; nullopt when an active user other than `userId`
+// already has this PIN, since the PIN alone says who signs in. Needs no database (worker).
+std::optional<PinHash> hashNewPin(std::string_view userId, std::string_view pin, std::span<const PinRecord> activeUsers);
 // Stores a PIN hash for an existing user (executor).
 void storeUserPin(store::Database& db, std::string_view userId, const PinHash& pin);
+// hashNewPin and storeUserPin in one synchronous call; PosError PIN_IN_USE when the PIN is taken.
 void setUserPin(store::Database& db, std::string_view userId, std::string_view pin);
 
 // Requires `users`; journals user_create.
@@ -60,9 +66,20 @@ UserRecord addPreparedUser(const store::DomainContext& ctx, const PreparedUser& 
 // Requires `users`; nobody changes his own state, and the last active owner stays active.
 void setUserActive(const store::DomainContext& ctx, std::string_view userId, bool active);
 
-// Requires `users` unless the user is the actor himself; journals user_pin.
+// Requires `users` unless the user is the actor himself, and an existing user; journals user_pin.
+// A PIN change is PIN entry as well: refused while PIN entry is locked, and a PIN another user
+// holds counts as a wrong PIN, so that changing one's own PIN again and again cannot find the
+// owner's outside the lock-out.
+// Split like sign-in (instants in milliseconds since 1970-01-01 UTC):
+//   requirePinChangeAllowed, lockedMessage         executor
+//   hash = hashNewPin(userId, pin, records)         worker
+//   acceptNewPin(ctx, hash, now)                    executor, outside any transaction
+//   storeChangedPin(ctx, userId, hash)              executor
 void requirePinChangeAllowed(const store::DomainContext& ctx, std::string_view userId);
-void changeUserPin(const store::DomainContext& ctx, std::string_view userId, std::string_view pin);
-void changeUserPinHashed(const store::DomainContext& ctx, std::string_view userId, const PinHash& pin);
+void changeUserPin(const store::DomainContext& ctx, std::string_view userId, std::string_view pin, std::int64_t now);
+// The new PIN's hash, unless PIN entry is locked (it may have locked meanwhile) or the PIN is taken,
+// which is counted as a wrong PIN and refused with PIN_IN_USE.
+const PinHash& acceptNewPin(const store::DomainContext& ctx, const std::optional<PinHash>& pin, std::int64_t now);
+void storeChangedPin(const store::DomainContext& ctx, std::string_view userId, const PinHash& pin);
 
 }  // namespace qasirola::access

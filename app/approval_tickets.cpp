@@ -21,21 +21,20 @@ std::string randomHex() {
 
 }  // namespace
 
-std::string ApprovalTickets::issue(std::string userId, std::string permission, ApprovalGrant grant,
-                                   Clock::time_point now) {
+std::string ApprovalTickets::issue(std::string userId, ApprovalGrant grant, Clock::time_point now) {
   std::erase_if(tickets_, [now](const auto& entry) { return entry.second.expires <= now; });
   auto ticket = randomHex();
-  tickets_.insert_or_assign(ticket, Ticket{std::move(userId), std::move(permission), std::move(grant), now + VALIDITY});
+  tickets_.insert_or_assign(ticket, Ticket{std::move(userId), std::move(grant), now + VALIDITY});
   return ticket;
 }
 
 std::optional<ApprovalGrant> ApprovalTickets::redeem(std::string_view ticket, std::string_view userId,
-                                                     std::string_view permission, Clock::time_point now) {
+                                                     const ApprovalScope& scope, Clock::time_point now) {
   const auto found = tickets_.find(ticket);
   if (found == tickets_.end()) return std::nullopt;
   auto entry = std::move(found->second);
   tickets_.erase(found);
-  if (entry.expires <= now || entry.userId != userId || entry.permission != permission) return std::nullopt;
+  if (entry.expires <= now || entry.userId != userId || !(entry.grant.scope == scope)) return std::nullopt;
   return std::move(entry.grant);
 }
 

@@ -7,6 +7,7 @@
 #include "app/guarded.h"
 #include "app/session.h"
 #include "documents/attachments.h"
+#include "store/database.h"
 
 namespace qasirola::app {
 namespace {
@@ -30,6 +31,9 @@ std::optional<std::int64_t> pixels(const Json& args, std::string_view key) {
 }  // namespace
 
 void addAttachmentCommands(CommandRegistry& registry, Session& session) {
+  session.approvalSubjects().add("addAttachment", [](const store::DomainContext&, const Json& args) {
+    return ApprovalSubject{approvalPermissionFor(argText(args, "refType")), {}};
+  });
   registry.addSync("addAttachment", [&session](const Json& args) {
     documents::AttachmentInput input{argText(args, "refType"), argText(args, "refId"), argText(args, "dataUrl"),
                                      pixels(args, "width"),    pixels(args, "height"), optionalText(args, "note"),
@@ -37,11 +41,13 @@ void addAttachmentCommands(CommandRegistry& registry, Session& session) {
     if (input.source && *input.source != "counter" && *input.source != "whatsapp") {
       throw std::invalid_argument("argument source must be counter or whatsapp");
     }
-    const GuardedCall call(session, args, approvalPermissionFor(input.refType));
+    const GuardedCall call(session, "addAttachment", args);
     const auto ctx = call.context();
-    auto id = documents::addAttachment(ctx, input);
-    call.journal(ctx);
-    return Json(std::move(id));
+    return ctx.db.tx([&] {
+      auto id = documents::addAttachment(ctx, input);
+      call.journal(ctx);
+      return Json(std::move(id));
+    });
   });
   registry.addSync("listAttachments", [&session](const Json& args) {
     Json out = Json::array();

@@ -20,8 +20,9 @@ Json backupFile(const std::string& name, const std::vector<std::uint8_t>& bytes)
 }  // namespace
 
 void addBackupCommands(CommandRegistry& registry, Session& session) {
+  session.approvalSubjects().add("exportBackup", PERM);
   registry.add("exportBackup", [&session](const Json& args, Reply reply) {
-    const GuardedCall call(session, args, PERM);
+    const GuardedCall call(session, "exportBackup", args);
     access::requirePermission(call.context(), PERM);
     session.engine().exportBackup([call, reply](std::vector<std::uint8_t> bytes, std::exception_ptr error) {
       if (error) return reply.reject(error);
@@ -39,8 +40,9 @@ void addBackupCommands(CommandRegistry& registry, Session& session) {
   });
 
   // The new password protects the containers written from now on; older backups keep theirs.
+  session.approvalSubjects().add("changeRecoveryPassword", PERM);
   registry.add("changeRecoveryPassword", [&session](const Json& args, Reply reply) {
-    const GuardedCall call(session, args, PERM);
+    const GuardedCall call(session, "changeRecoveryPassword", args);
     access::requirePermission(call.context(), PERM);
     session.engine().changeRecoveryPassword(argText(args, "newPassword"), [call, reply](std::exception_ptr error) {
       if (error) return reply.reject(error);
@@ -51,8 +53,9 @@ void addBackupCommands(CommandRegistry& registry, Session& session) {
     });
   });
 
+  session.approvalSubjects().add("readBackup", PERM);
   registry.add("readBackup", [&session](const Json& args, Reply reply) {
-    const GuardedCall call(session, args, PERM);
+    const GuardedCall call(session, "readBackup", args);
     access::requirePermission(call.context(), PERM);
     auto name = argText(args, "name");
     session.engine().readBackup(name, [call, reply, name](std::optional<std::vector<std::uint8_t>> bytes,

@@ -17,8 +17,11 @@
 #include "app/commands.h"
 #include "app/guarded.h"
 #include "app/session.h"
+#include "catalog/decimal.h"
+#include "catalog/money.h"
 #include "documents/attachments.h"
 #include "store/journal.h"
+#include "store/pos_error.h"
 
 namespace qasirola::app {
 namespace {
@@ -74,6 +77,27 @@ Json recordWithProof(const store::DomainContext& ctx, const Json& args, const ch
   return Json(id);
 }
 
+// What a manager approves, worded by the core and checked as the operation will check it.
+ApprovalSubject cashMoveApproval(const store::DomainContext&, const Json& args) {
+  const auto amount = accounts::wholeCentimes(rawArg(args, "amount"));
+  if (!amount || *amount <= 0) throw store::PosError("المبلغ غير صالح.");
+  const std::string reason(catalog::trimWhitespace(argText(args, "reason")));
+  if (reason.empty()) throw store::PosError("اكتب سبب الحركة.");
+  return {"cash_moves", " " + catalog::formatMoney(*amount) + " — " + reason};
+}
+
+ApprovalSubject expenseApproval(const store::DomainContext&, const Json& args) {
+  const auto amount = accounts::wholeCentimes(rawArg(args, "amount"));
+  if (!amount || *amount <= 0) throw store::PosError("مبلغ المصروف غير صالح.");
+  const std::string category(catalog::trimWhitespace(argText(args, "category")));
+  if (category.empty()) throw store::PosError("اختر فئة المصروف.");
+  return {"expenses", "مصروف " + category + " " + catalog::formatMoney(*amount)};
+}
+
+ApprovalSubject drawerOpenApproval(const store::DomainContext&, const Json&) {
+  return {"cash_moves", "فتح الدرج يدوياً"};
+}
+
 Json texts(std::span<const std::string_view> list) {
   Json result = Json::array();
   for (const auto text : list) result.push_back(text);
@@ -118,7 +142,7 @@ void addCashCommands(CommandRegistry& registry, Session& session) {
                                             .reason = argText(args, "reason"),
                                             .category = optionalText(args, "category")});
     });
-  });
+  }, cashMoveApproval);
 
   addGuarded(registry, session, "recordExpense", "expenses", [](const store::DomainContext& ctx, const Json& args) {
     return recordWithProof(ctx, args, "expense", [&] {
@@ -127,7 +151,7 @@ void addCashCommands(CommandRegistry& registry, Session& session) {
                                            .method = argText(args, "method"),
                                            .note = optionalText(args, "note")});
     });
-  });
+  }, expenseApproval);
 
   registry.addSync("listExpenses", [&session](const Json& args) {
     return rows(accounts::listExpenses(session.requireContext(), argText(args, "from"), argText(args, "to")));
@@ -149,7 +173,7 @@ void addCashCommands(CommandRegistry& registry, Session& session) {
                               {"session", sessionId ? Json(*sessionId) : Json(nullptr)},
                               {"approver", ctx.approver ? Json(ctx.approver->id) : Json(nullptr)}});
     return Json(nullptr);
-  });
+  }, drawerOpenApproval);
 
   registry.addSync("cashMoveCategoryFromText", [](const Json& args) {
     return Json(accounts::cashMoveCategoryFromText(argText(args, "kind"), argText(args, "text")));

@@ -22,6 +22,7 @@
 #include "selling/sale_posting.h"
 #include "selling/sales_history.h"
 #include "store/database.h"
+#include "store/pos_error.h"
 
 namespace qasirola::app {
 namespace {
@@ -116,6 +117,18 @@ Json postedSaleJson(const selling::PostedSale& posted) {
           {"credit", posted.credit}};
 }
 
+// What a manager approves, worded by the core from the very cart or return it will post.
+ApprovalSubject discountApproval(const store::DomainContext& ctx, const Json& args) {
+  const auto priced = selling::priceCart(ctx, cartLines(args), cartDiscount(args));
+  return {"discount", "خصم " + catalog::formatMoney(priced.discount) + " على " + catalog::formatMoney(priced.subtotal)};
+}
+
+ApprovalSubject returnApproval(const store::DomainContext& ctx, const Json& args) {
+  const auto number = ctx.db.value("SELECT number FROM sales WHERE id = ?", store::Value::array({argText(args, "saleId")}));
+  if (number.is_null()) throw store::PosError("الفاتورة غير موجودة.");
+  return {"refund", "إرجاع من الفاتورة #" + number.dump()};
+}
+
 }  // namespace
 
 void addSellingCommands(CommandRegistry& registry, Session& session) {
@@ -124,22 +137,25 @@ void addSellingCommands(CommandRegistry& registry, Session& session) {
     return costsFor(ctx, selling::toJson(selling::priceCart(ctx, cartLines(args), cartDiscount(args))));
   });
 
-  // A manager's ticket for `discount` lifts a cashier's limit. The screen asked for it with the
-  // subtotal in the reason; the journal keeps the shorter "خصم {discount}".
+  // A manager's ticket for `discount` lifts a cashier's limit, for this cart only. It was asked
+  // with the subtotal in the reason; the journal keeps the shorter "خصم {discount}", in the sale's
+  // own transaction.
+  session.approvalSubjects().add("postSale", discountApproval);
   registry.addSync("postSale", [&session](const Json& args) {
-    const GuardedCall call(session, args, "discount");
+    const GuardedCall call(session, "postSale", args);
     const auto ctx = call.context();
-    const auto posted = selling::postSale(ctx, saleRequest(args));
-    if (ctx.approver) {
-      ctx.db.tx([&] { access::journalApproval(ctx, "discount", "خصم " + catalog::formatMoney(posted.discount)); });
-    }
+    const auto posted = ctx.db.tx([&] {
+      auto sale = selling::postSale(ctx, saleRequest(args));
+      if (ctx.approver) access::journalApproval(ctx, "discount", "خصم " + catalog::formatMoney(sale.discount));
+      return sale;
+    });
     return postedSaleJson(posted);
   });
 
   addGuarded(registry, session, "postReturn", "refund", [](const store::DomainContext& ctx, const Json& args) {
     const auto posted = selling::postReturn(ctx, returnRequest(args));
     return Json{{"id", posted.id}, {"number", posted.number}, {"total", posted.total}};
-  });
+  }, returnApproval);
 
   // The refund a return would make, shown by the return dialog before it is confirmed.
   registry.addSync("priceReturn", [&session](const Json& args) {

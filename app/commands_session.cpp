@@ -38,9 +38,17 @@ void addSessionCommands(CommandRegistry& registry, Session& session) {
     return Json(nullptr);
   });
 
+  // The approval dialog is opened with what the core will bind the ticket to: the permission and
+  // the reason of this call of the guarded command, in the core's own words.
+  registry.addSync("approvalSubject", [&session](const Json& args) {
+    const auto ctx = session.requireContext();
+    const auto subject = session.approvalSubjects().subject(ctx, argText(args, "cmd"), argRecord(args, "args"));
+    return Json{{"perm", subject.perm}, {"reason", subject.reason}};
+  });
+
   registry.add("approve", [&session](const Json& args, Reply reply) {
-    session.approve(argText(args, "perm"), optionalText(args, "reason").value_or(""), argText(args, "pin"),
-                    std::move(reply));
+    session.requireContext();
+    session.approve(argText(args, "cmd"), argRecord(args, "args"), argText(args, "pin"), std::move(reply));
   });
 }
 

@@ -1,4 +1,9 @@
+#include <chrono>
+#include <optional>
+
+#include "access/lockout.h"
 #include "access/permissions.h"
+#include "access/pin_entry.h"
 #include "access/pin.h"
 #include "access/users.h"
 #include "app/args.h"
@@ -7,6 +12,8 @@
 #include "app/guarded.h"
 #include "app/session.h"
 #include "app/shop_executor.h"
+#include "store/database.h"
+#include "store/pos_error.h"
 
 namespace qasirola::app {
 namespace {
@@ -21,6 +28,16 @@ Json userJson(const access::UserRecord& user) {
           {"created_at", user.createdAt}};
 }
 
+std::int64_t nowMs() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+      .count();
+}
+
+// Too many PIN comparisons already wait their turn.
+void refuseBusy(const Reply& reply) {
+  reply.reject(std::make_exception_ptr(store::PosError(access::pinWaitMessage(1000))));
+}
+
 }  // namespace
 
 void addUserCommands(CommandRegistry& registry, Session& session) {
@@ -33,23 +50,36 @@ void addUserCommands(CommandRegistry& registry, Session& session) {
   });
 
   // The new PIN is compared with every active user's and hashed on a worker, outside any
-  // transaction; the insert and its journal entry follow on the shop thread.
+  // transaction, in its turn among the shop's PIN comparisons; the insert and its journal entry
+  // follow on the shop thread.
+  session.approvalSubjects().add("addUser", PERM);
   registry.add("addUser", [&session](const Json& args, Reply reply) {
-    const GuardedCall call(session, args, PERM);
-    const auto ctx = call.context();
-    access::requirePermission(ctx, PERM);
+    const GuardedCall call(session, "addUser", args);
+    access::requirePermission(call.context(), PERM);
     access::NewUserInput input{argText(args, "name"), argText(args, "role"), argText(args, "pin")};
-    session.executor().offload(
-        [input = std::move(input), records = access::activePinRecords(ctx.db)] {
-          return access::prepareUser(input, records);
+    session.queuePinCheck(
+        reply,
+        [&session, call, reply, input = std::move(input)](PinQueue::Turn turn) {
+          session.executor().offload(
+              [input, records = access::activePinRecords(call.context().db)] {
+                return access::prepareUser(input, records);
+              },
+              [call, reply, turn](access::PreparedUser prepared) {
+                const auto ctx = call.context();
+                const auto user = ctx.db.tx([&] {
+                  auto added = access::addPreparedUser(ctx, prepared);
+                  call.journal(ctx);
+                  return added;
+                });
+                reply.resolve(userJson(user));
+                turn.end();
+              },
+              [reply, turn](std::exception_ptr error) {
+                turn.end();
+                reply.reject(error);
+              });
         },
-        [call, reply](access::PreparedUser prepared) {
-          const auto ctx = call.context();
-          const auto user = access::addPreparedUser(ctx, prepared);
-          call.journal(ctx);
-          reply.resolve(userJson(user));
-        },
-        [reply](std::exception_ptr error) { reply.reject(error); });
+        [reply] { refuseBusy(reply); });
   });
 
   addGuarded(registry, session, "setUserActive", PERM, [](const store::DomainContext& ctx, const Json& args) {
@@ -57,18 +87,39 @@ void addUserCommands(CommandRegistry& registry, Session& session) {
     return Json(nullptr);
   });
 
+  // A PIN change compares the new PIN with the others like a sign-in, in its turn (see
+  // acceptNewPin for why a PIN found in use counts as a wrong one).
+  session.approvalSubjects().add("changeUserPin", PERM);
   registry.add("changeUserPin", [&session](const Json& args, Reply reply) {
-    const GuardedCall call(session, args, PERM);
+    const GuardedCall call(session, "changeUserPin", args);
     auto userId = argText(args, "userId");
+    auto pin = argText(args, "pin");
     access::requirePinChangeAllowed(call.context(), userId);
-    session.executor().offload([pin = argText(args, "pin")] { return access::newPinHash(pin); },
-                               [call, reply, userId](access::PinHash hash) {
-                                 const auto ctx = call.context();
-                                 access::changeUserPinHashed(ctx, userId, hash);
-                                 call.journal(ctx);
-                                 reply.resolve(nullptr);
-                               },
-                               [reply](std::exception_ptr error) { reply.reject(error); });
+    session.queuePinCheck(
+        reply,
+        [&session, call, reply, userId = std::move(userId), pin = std::move(pin)](PinQueue::Turn turn) {
+          const auto ctx = call.context();
+          if (auto locked = access::lockedMessage(ctx.db, nowMs())) throw store::PosError(*locked);
+          session.executor().offload(
+              [userId, pin, records = access::activePinRecords(ctx.db)] {
+                return access::hashNewPin(userId, pin, records);
+              },
+              [call, reply, turn, userId](std::optional<access::PinHash> hash) {
+                const auto ctx = call.context();
+                const auto& accepted = access::acceptNewPin(ctx, hash, nowMs());
+                ctx.db.tx([&] {
+                  access::storeChangedPin(ctx, userId, accepted);
+                  call.journal(ctx);
+                });
+                reply.resolve(nullptr);
+                turn.end();
+              },
+              [reply, turn](std::exception_ptr error) {
+                turn.end();
+                reply.reject(error);
+              });
+        },
+        [reply] { refuseBusy(reply); });
   });
 }
 

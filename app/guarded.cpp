@@ -7,10 +7,10 @@
 
 namespace qasirola::app {
 
-GuardedCall::GuardedCall(Session& session, const Json& args, std::string perm)
-    : session_(&session), perm_(std::move(perm)), epoch_(session.epoch()) {
+GuardedCall::GuardedCall(Session& session, std::string_view cmd, const Json& args)
+    : session_(&session), epoch_(session.epoch()) {
   session.requireContext();
-  if (const auto ticket = optionalText(args, "approval")) grant_ = session.redeemApproval(*ticket, perm_);
+  if (const auto ticket = optionalText(args, "approval")) grant_ = session.redeemApproval(*ticket, cmd, args);
 }
 
 store::DomainContext GuardedCall::context() const {
@@ -21,16 +21,24 @@ store::DomainContext GuardedCall::context() const {
 
 void GuardedCall::journal(const store::DomainContext& ctx) const {
   if (!grant_) return;
-  ctx.db.tx([&] { access::journalApproval(ctx, perm_, grant_->reason); });
+  ctx.db.tx([&] { access::journalApproval(ctx, grant_->scope.perm, grant_->scope.reason); });
 }
 
-void addGuarded(CommandRegistry& registry, Session& session, std::string name, std::string perm, GuardedAction fn) {
-  registry.addSync(std::move(name), [&session, perm = std::move(perm), fn = std::move(fn)](const Json& args) {
-    const GuardedCall call(session, args, perm);
+void addGuarded(CommandRegistry& registry, Session& session, std::string name, std::string perm, GuardedAction fn,
+                SubjectOf subjectOf) {
+  if (subjectOf) {
+    session.approvalSubjects().add(name, std::move(subjectOf));
+  } else {
+    session.approvalSubjects().add(name, std::move(perm));
+  }
+  registry.addSync(name, [&session, name, fn = std::move(fn)](const Json& args) {
+    const GuardedCall call(session, name, args);
     const auto ctx = call.context();
-    auto result = fn(ctx, args);
-    call.journal(ctx);
-    return result;
+    return ctx.db.tx([&] {
+      auto result = fn(ctx, args);
+      call.journal(ctx);
+      return result;
+    });
   });
 }
 

@@ -43,6 +43,9 @@ std::string messageOf(std::exception_ptr error) {
 
 Json textOrNull(const std::optional<std::string>& text) { return text ? Json(*text) : Json(nullptr); }
 
+// What a PIN sent while too many others wait for their turn is told: try again in a moment.
+constexpr std::int64_t BUSY_WAIT_MS = 1000;
+
 }  // namespace
 
 Session::Session(ShopExecutor& executor, EventPublisher& events, SessionOptions options)
@@ -232,26 +235,53 @@ void Session::signIn(std::string pin, Reply reply) {
     reply.resolve(pinRefusal(0, "رقم سري غير صحيح"));
     return;
   }
-  auto& db = engine_->db();
-  auto start = access::startPinEntry(db, nowMs());
-  if (start.refusal) {
-    reply.resolve(pinRefusal(access::pinWaitMs(db, nowMs()), *start.refusal));
-    return;
-  }
-  executor_.offload(
-      [records = std::move(start.records), pin = std::move(pin)] { return access::matchPin(records, pin); },
-      [this, reply, engine = engine_](std::optional<store::Actor> user) {
-        if (engine != engine_) throw std::runtime_error("engine_not_ready");
-        auto& db = engine->db();
-        const auto result = access::finishSignIn(db, user, nowMs());
-        if (!result.actor) {
-          reply.resolve(pinRefusal(access::pinWaitMs(db, nowMs()), result.error));
+  queuePinCheck(
+      reply,
+      [this, reply, pin = std::move(pin)](PinQueue::Turn turn) {
+        if (!engine_) {
+          reply.resolve(pinRefusal(0, "رقم سري غير صحيح"));
+          turn.end();
           return;
         }
-        signInAs(*result.actor, "pos");
-        reply.resolve({{"ok", true}, {"snapshot", snapshot()}});
+        auto& db = engine_->db();
+        auto start = access::startPinEntry(db, nowMs());
+        if (start.refusal) {
+          reply.resolve(pinRefusal(access::pinWaitMs(db, nowMs()), *start.refusal));
+          turn.end();
+          return;
+        }
+        executor_.offload(
+            [records = std::move(start.records), pin] { return access::matchPin(records, pin); },
+            [this, reply, turn, engine = engine_](std::optional<store::Actor> user) {
+              if (engine != engine_) throw std::runtime_error("engine_not_ready");
+              auto& db = engine->db();
+              const auto result = access::finishSignIn(db, user, nowMs());
+              if (!result.actor) {
+                reply.resolve(pinRefusal(access::pinWaitMs(db, nowMs()), result.error));
+              } else {
+                signInAs(*result.actor, "pos");
+                reply.resolve({{"ok", true}, {"snapshot", snapshot()}});
+              }
+              turn.end();
+            },
+            [reply, turn](std::exception_ptr error) {
+              turn.end();
+              reply.reject(error);
+            });
       },
-      [reply](std::exception_ptr error) { reply.reject(error); });
+      [reply] { reply.resolve(pinRefusal(BUSY_WAIT_MS, access::pinWaitMessage(BUSY_WAIT_MS))); });
+}
+
+void Session::queuePinCheck(Reply reply, std::function<void(PinQueue::Turn)> check, std::function<void()> onFull) {
+  const bool queued = pins_.enqueue([reply, check = std::move(check)](PinQueue::Turn turn) {
+    try {
+      check(turn);
+    } catch (...) {
+      turn.end();
+      reply.reject(std::current_exception());
+    }
+  });
+  if (!queued) onFull();
 }
 
 void Session::signInAs(const store::Actor& user, std::string screen) {
@@ -286,33 +316,48 @@ void Session::reportActivity() {
 
 // --- approvals -------------------------------------------------------------------------------
 
-void Session::approve(std::string perm, std::string reason, std::string pin, Reply reply) {
-  const auto ctx = requireContext();
-  auto start = access::startPinEntry(ctx.db, nowMs());
-  if (start.refusal) {
-    reply.resolve(pinRefusal(access::pinWaitMs(ctx.db, nowMs()), *start.refusal));
-    return;
-  }
-  executor_.offload(
-      [records = std::move(start.records), pin = std::move(pin)] { return access::matchPin(records, pin); },
-      [this, reply, epoch = epoch_, perm, reason](std::optional<store::Actor> user) {
-        // The till may have been locked (or another user signed in) while the PIN was hashed.
+void Session::approve(std::string cmd, Json args, std::string pin, Reply reply) {
+  const auto scope = subjects_.scope(requireContext(), cmd, args);
+  queuePinCheck(
+      reply,
+      [this, reply, epoch = epoch_, scope, pin = std::move(pin)](PinQueue::Turn turn) {
         const auto ctx = resumeContext(epoch);
-        auto& db = ctx.db;
-        const auto result = access::finishApproval(db, perm, user, nowMs());
-        if (!result.approver) {
-          reply.resolve(pinRefusal(access::pinWaitMs(db, nowMs()), result.error));
+        auto start = access::startPinEntry(ctx.db, nowMs());
+        if (start.refusal) {
+          reply.resolve(pinRefusal(access::pinWaitMs(ctx.db, nowMs()), *start.refusal));
+          turn.end();
           return;
         }
-        const auto ticket = approvals_.issue(ctx.actor.id, perm, {*result.approver, reason});
-        reply.resolve({{"ok", true}, {"ticket", ticket}, {"approver", actorJson(*result.approver)}});
+        executor_.offload(
+            [records = std::move(start.records), pin] { return access::matchPin(records, pin); },
+            [this, reply, turn, epoch, scope](std::optional<store::Actor> user) {
+              // The till may have been locked (or another user signed in) while the PIN was hashed.
+              const auto ctx = resumeContext(epoch);
+              auto& db = ctx.db;
+              const auto result = access::finishApproval(db, scope.perm, ctx.actor.id, user, nowMs());
+              if (!result.approver) {
+                reply.resolve(pinRefusal(access::pinWaitMs(db, nowMs()), result.error));
+              } else {
+                const auto ticket = approvals_.issue(ctx.actor.id, {*result.approver, scope});
+                reply.resolve({{"ok", true},
+                               {"ticket", ticket},
+                               {"approver", actorJson(*result.approver)},
+                               {"perm", scope.perm},
+                               {"reason", scope.reason}});
+              }
+              turn.end();
+            },
+            [reply, turn](std::exception_ptr error) {
+              turn.end();
+              reply.reject(error);
+            });
       },
-      [reply](std::exception_ptr error) { reply.reject(error); });
+      [reply] { reply.resolve(pinRefusal(BUSY_WAIT_MS, access::pinWaitMessage(BUSY_WAIT_MS))); });
 }
 
-ApprovalGrant Session::redeemApproval(std::string_view ticket, std::string_view perm) {
-  if (!actor_) throw store::PosError(SIGN_IN_FIRST);
-  auto grant = approvals_.redeem(ticket, actor_->id, perm);
+ApprovalGrant Session::redeemApproval(std::string_view ticket, std::string_view cmd, const Json& args) {
+  const auto ctx = requireContext();
+  auto grant = approvals_.redeem(ticket, ctx.actor.id, subjects_.scope(ctx, cmd, args));
   if (!grant) throw store::PosError("انتهت صلاحية الموافقة. اطلب موافقة المسؤول من جديد.", "forbidden");
   return std::move(*grant);
 }

@@ -9,9 +9,11 @@
 #include <string_view>
 #include <vector>
 
+#include "app/approval_subjects.h"
 #include "app/approval_tickets.h"
 #include "app/command_registry.h"
 #include "app/inactivity.h"
+#include "app/pin_queue.h"
 #include "store/context.h"
 #include "store/engine.h"
 
@@ -56,10 +58,18 @@ class Session {
   void lock();
   // A key or pointer event in the front end: the inactivity lock starts counting again.
   void reportActivity();
-  // {ok: true, ticket, approver} or {ok: false, waitMs, message}.
-  void approve(std::string perm, std::string reason, std::string pin, Reply reply);
-  // The approval behind a ticket given to a guarded command; PosError when it does not fit.
-  ApprovalGrant redeemApproval(std::string_view ticket, std::string_view perm);
+  // A manager's PIN for one call of a guarded command, `cmd` with `args`: {ok: true, ticket,
+  // approver, perm, reason} or {ok: false, waitMs, message}. The ticket covers that call only.
+  void approve(std::string cmd, Json args, std::string pin, Reply reply);
+  // The approval behind a ticket given to a guarded command; PosError when it does not fit this
+  // very call.
+  ApprovalGrant redeemApproval(std::string_view ticket, std::string_view cmd, const Json& args);
+  // The guarded commands and the words of their approvals.
+  ApprovalSubjects& approvalSubjects() { return subjects_; }
+  // Runs `check` when no other PIN comparison of this shop is under way (see PinQueue); `check`
+  // ends its turn once its outcome is written. A check that throws ends its turn and rejects
+  // `reply`; `onFull` answers instead when too many checks wait.
+  void queuePinCheck(Reply reply, std::function<void(PinQueue::Turn)> check, std::function<void()> onFull);
   // Last save when dirty, then the shop is closed; `done` gets the failure of that save or null.
   void shutdown(std::function<void(std::exception_ptr)> done);
 
@@ -106,6 +116,8 @@ class Session {
   std::optional<store::Actor> actor_;
   std::string screen_ = "pos";
   ApprovalTickets approvals_;
+  ApprovalSubjects subjects_;
+  PinQueue pins_;
   InactivityTimer inactivity_;
   std::uint64_t epoch_ = 0;
   bool booting_ = false;

@@ -71,8 +71,10 @@ TEST(MatchPin, SharedPinGivesTheFirstRecordInOrderAlsoWhenParallel) {
 }
 
 TEST_F(PinLookupTest, TwoActiveUsersSharingAPinSignTheFirstCreatedIn) {
-  // Only creation refuses a PIN already in use; setting a PIN later does not compare.
+  // A suspended user's PIN is free to take; reactivating him makes two active users share it.
+  db->run("UPDATE users SET active = 0 WHERE id = ?", store::Value::array({manager().id}));
   setUserPin(*db, cashier().id, "2222");
+  db->run("UPDATE users SET active = 1 WHERE id = ?", store::Value::array({manager().id}));
   EXPECT_EQ(findUserByPin(*db, "2222")->id, manager().id);
   EXPECT_EQ(matchPin(activePinRecords(*db), "2222", 2)->id, manager().id);
   EXPECT_EQ(findUserByPin(*db, "3333"), std::nullopt);

@@ -3,6 +3,7 @@
 #include "access/users.h"
 #include "shop_fixture.h"
 #include "store/pos_error.h"
+#include "store/sync_state.h"
 
 namespace qasirola::access {
 namespace {
@@ -11,6 +12,8 @@ using testing::refusal;
 using testing::ShopTest;
 
 using UsersTest = ShopTest;
+
+constexpr std::int64_t kNow = 1'770'000'000'000;
 
 TEST_F(UsersTest, CreatingRefusesThePinOfAnActiveUserButNotOfASuspendedOne) {
   const auto taken = refusal([&] { createUser(*db, {"جديد", "cashier", "2222"}); });
@@ -68,10 +71,10 @@ TEST_F(UsersTest, OnlyOwnersAddUsersAndTheAdditionIsJournalled) {
 }
 
 TEST_F(UsersTest, AManagerChangesHisOwnPinButNotAnotherUsers) {
-  const auto forbidden = refusal([&] { changeUserPin(ctxFor(manager()), cashier().id, "5555"); });
+  const auto forbidden = refusal([&] { changeUserPin(ctxFor(manager()), cashier().id, "5555", kNow); });
   EXPECT_EQ(forbidden.code(), "forbidden");
 
-  changeUserPin(ctxFor(manager()), manager().id, "5555");
+  changeUserPin(ctxFor(manager()), manager().id, "5555", kNow);
   EXPECT_EQ(findUserByPin(*db, "5555")->id, manager().id);
   const auto rows = journal();
   ASSERT_EQ(rows.size(), 1u);
@@ -79,9 +82,32 @@ TEST_F(UsersTest, AManagerChangesHisOwnPinButNotAnotherUsers) {
   EXPECT_EQ(rows[0]["ref_id"], manager().id);
   EXPECT_EQ(rows[0]["digest"], digestOf(nlohmann::json::object()));
 
-  EXPECT_STREQ(refusal([&] { changeUserPin(ctxFor(owner()), "no-such-user", "5555"); }).what(),
+  EXPECT_STREQ(refusal([&] { changeUserPin(ctxFor(owner()), "no-such-user", "5555", kNow); }).what(),
                "المستخدم غير موجود.");
   EXPECT_EQ(journal().size(), 1u);
+}
+
+TEST_F(UsersTest, APinAnotherActiveUserHoldsIsRefusedAndCountsAsAWrongPin) {
+  // Every way of setting a PIN; a user may keep his own, and a suspended user's is free.
+  EXPECT_STREQ(refusal([&] { setUserPin(*db, cashier().id, "1111"); }).what(), PIN_IN_USE);
+  setUserPin(*db, cashier().id, "3333");
+  EXPECT_STREQ(refusal([&] { changeUserPin(ctxFor(owner()), manager().id, "3333", kNow); }).what(), PIN_IN_USE);
+
+  // A cashier trying PINs through her own: each one in use is a wrong PIN, so the fifth locks PIN
+  // entry, and the owner's PIN is then refused without being compared.
+  const auto cashierCtx = ctxFor(cashier());
+  EXPECT_STREQ(refusal([&] { changeUserPin(cashierCtx, cashier().id, "2222", kNow); }).what(), PIN_IN_USE);
+  EXPECT_EQ(store::getSyncState(*db, "pin_failures"), "2");
+  for (int i = 0; i < 3; ++i) refusal([&] { changeUserPin(cashierCtx, cashier().id, "2222", kNow); });
+  EXPECT_STREQ(refusal([&] { changeUserPin(cashierCtx, cashier().id, "1111", kNow + 1000); }).what(),
+               "محاولات كثيرة، انتظر 29 ثانية");
+  EXPECT_STREQ(refusal([&] { changeUserPin(cashierCtx, cashier().id, "7777", kNow + 1000); }).what(),
+               "محاولات كثيرة، انتظر 29 ثانية");
+  EXPECT_TRUE(journal().empty());
+
+  db->run("UPDATE users SET active = 0 WHERE id = ?", store::Value::array({manager().id}));
+  changeUserPin(cashierCtx, cashier().id, "2222", kNow + 30'000);
+  EXPECT_EQ(findUserByPin(*db, "2222")->id, cashier().id);
 }
 
 }  // namespace

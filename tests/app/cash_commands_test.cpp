@@ -19,37 +19,36 @@ class CashCommandsTest : public AppTest {
     ok("openSession", {{"openingCash", 10000}});
   }
 
-  std::string ticket(const std::string& perm, const std::string& reason) {
-    const auto approval = ok("approve", {{"perm", perm}, {"reason", reason}, {"pin", MANAGER_PIN}});
-    return approval["ticket"];
+  // `args` with the manager's approval of exactly that call.
+  Json approved(const std::string& cmd, Json args) {
+    const auto approval = ok("approve", {{"cmd", cmd}, {"args", args}, {"pin", MANAGER_PIN}});
+    args["approval"] = approval["ticket"];
+    return args;
   }
 };
 
 TEST_F(CashCommandsTest, ProofPhotoIsAttachedUnderTheSameApproval) {
-  const auto moveId = ok("recordCashMove", {{"kind", "out"},
-                                            {"amount", 2500},
-                                            {"reason", "إيداع"},
-                                            {"approval", ticket("cash_moves", " 25,00 DH — إيداع")},
-                                            {"proof", {{"dataUrl", PHOTO}, {"width", 1}, {"height", 1}}}});
+  const auto moveId = ok("recordCashMove", approved("recordCashMove", {{"kind", "out"},
+                                                                       {"amount", 2500},
+                                                                       {"reason", "إيداع"},
+                                                                       {"proof", {{"dataUrl", PHOTO}, {"width", 1}, {"height", 1}}}}));
   const auto movePhotos = ok("listAttachments", {{"refType", "cash_move"}, {"refId", moveId}});
   ASSERT_EQ(movePhotos.size(), 1u);
   EXPECT_EQ(movePhotos[0]["mime"], "image/png");
   EXPECT_EQ(movePhotos[0]["width"], 1);
 
-  const auto expenseId = ok("recordExpense", {{"category", "كراء"},
-                                              {"amount", 1500},
-                                              {"method", "cash"},
-                                              {"approval", ticket("expenses", "مصروف كراء 15,00 DH")},
-                                              {"proof", {{"dataUrl", PHOTO}}}});
+  const auto expenseId = ok("recordExpense", approved("recordExpense", {{"category", "كراء"},
+                                                                      {"amount", 1500},
+                                                                      {"method", "cash"},
+                                                                      {"proof", {{"dataUrl", PHOTO}}}}));
   EXPECT_EQ(ok("listAttachments", {{"refType", "expense"}, {"refId", expenseId}}).size(), 1u);
 }
 
 TEST_F(CashCommandsTest, RefusedProofLeavesNoEntry) {
-  const auto reply = call("recordExpense", {{"category", "كراء"},
-                                            {"amount", 1500},
-                                            {"method", "cash"},
-                                            {"approval", ticket("expenses", "r")},
-                                            {"proof", {{"dataUrl", "data:image/gif;base64,R0lGOD"}}}});
+  const auto reply = call("recordExpense", approved("recordExpense", {{"category", "كراء"},
+                                                                    {"amount", 1500},
+                                                                    {"method", "cash"},
+                                                                    {"proof", {{"dataUrl", "data:image/gif;base64,R0lGOD"}}}}));
   ASSERT_EQ(reply["ok"], false);
   EXPECT_EQ(reply["error"]["message"], "صيغة الصورة غير مدعومة.");
 
@@ -66,7 +65,8 @@ TEST_F(CashCommandsTest, DrawerKeyJournalsTheOpeningUnderTheManagersApproval) {
   ASSERT_EQ(alone["ok"], false);
   EXPECT_EQ(alone["error"]["code"], "forbidden");
 
-  const auto approval = ok("approve", {{"perm", "cash_moves"}, {"reason", "فتح الدرج"}, {"pin", MANAGER_PIN}});
+  const auto approval = ok("approve", {{"cmd", "recordDrawerOpen"}, {"args", Json::object()}, {"pin", MANAGER_PIN}});
+  EXPECT_EQ(approval["reason"], "فتح الدرج يدوياً");
   EXPECT_EQ(ok("recordDrawerOpen", {{"approval", approval["ticket"]}}), nullptr);
 
   // The opening, then the approval that allowed it; the opening names the session and the manager.

@@ -22,7 +22,8 @@ const std::vector<std::pair<std::string, Json>> SHOP_COMMANDS = {
     {"readBackup", {{"name", "main.qlpos"}}},
     {"verifyJournal", Json::object()},
     {"changeRecoveryPassword", {{"newPassword", "new-recovery-2"}}},
-    {"approve", {{"perm", "refund"}, {"reason", "r"}, {"pin", OWNER_PIN}}},
+    {"approvalSubject", {{"cmd", "listBackups"}, {"args", Json::object()}}},
+    {"approve", {{"cmd", "listBackups"}, {"args", Json::object()}, {"pin", OWNER_PIN}}},
 };
 
 void expectError(const Json& reply, const std::string& code, const std::string& message, const std::string& cmd) {
@@ -154,26 +155,36 @@ TEST_F(AppTest, RestoreFromTheLockScreenIsRefused) {
               SIGN_IN_FIRST_TEXT, "restoreShop");
 }
 
-TEST_F(AppTest, ApprovalTicketServesOnceForItsPermission) {
+constexpr const char* EXPIRED = "انتهت صلاحية الموافقة. اطلب موافقة المسؤول من جديد.";
+
+Json approval(const std::string& cmd, const Json& args, const std::string& pin) {
+  return {{"cmd", cmd}, {"args", args}, {"pin", pin}};
+}
+
+TEST_F(AppTest, ApprovalTicketServesOnceForTheCallItWasGivenFor) {
   open();
   signIn(CASHIER_PIN);
-  const auto approval = ok("approve", {{"perm", "settings"}, {"reason", "اسم المحل"}, {"pin", OWNER_PIN}});
-  ASSERT_EQ(approval["ok"], true) << approval.dump();
-  EXPECT_EQ(approval["approver"]["role"], "owner");
-  const auto ticket = approval["ticket"].get<std::string>();
+  const Json rename = {{"values", {{"store_name", "Approved"}}}};
+  EXPECT_EQ(ok("approvalSubject", {{"cmd", "saveSettings"}, {"args", rename}}), (Json{{"perm", "settings"}, {"reason", ""}}));
+  const auto approved = ok("approve", approval("saveSettings", rename, OWNER_PIN));
+  ASSERT_EQ(approved["ok"], true) << approved.dump();
+  EXPECT_EQ(approved["approver"]["role"], "owner");
+  EXPECT_EQ(approved["perm"], "settings");
+  const auto ticket = approved["ticket"].get<std::string>();
   EXPECT_EQ(ticket.size(), 32u);
 
-  // Not for another permission (and that attempt uses it up).
-  const auto other = ok("approve", {{"perm", "settings"}, {"reason", "r"}, {"pin", OWNER_PIN}})["ticket"];
-  expectError(call("listBackups", {{"approval", other}}), "forbidden",
-              "انتهت صلاحية الموافقة. اطلب موافقة المسؤول من جديد.", "listBackups");
-  expectError(call("saveSettings", {{"values", {{"store_name", "Y"}}}, {"approval", other}}), "forbidden",
-              "انتهت صلاحية الموافقة. اطلب موافقة المسؤول من جديد.", "saveSettings");
+  // Not for another command of the same permission, nor for other values (either attempt uses
+  // the ticket up).
+  const auto other = ok("approve", approval("saveSettings", rename, OWNER_PIN))["ticket"];
+  expectError(call("verifyJournal", {{"approval", other}}), "forbidden", EXPIRED, "verifyJournal");
+  const auto another = ok("approve", approval("saveSettings", rename, OWNER_PIN))["ticket"];
+  expectError(call("saveSettings", {{"values", {{"store_name", "Other"}}}, {"approval", another}}), "forbidden", EXPIRED,
+              "saveSettings");
 
   EXPECT_EQ(ok("saveSettings", {{"values", {{"store_name", "Approved"}}}, {"approval", ticket}}), nullptr);
   EXPECT_EQ(ok("getSetting", {{"key", "store_name"}}), "Approved");
-  expectError(call("saveSettings", {{"values", {{"store_name", "Again"}}}, {"approval", ticket}}), "forbidden",
-              "انتهت صلاحية الموافقة. اطلب موافقة المسؤول من جديد.", "saveSettings");
+  expectError(call("saveSettings", {{"values", {{"store_name", "Approved"}}}, {"approval", ticket}}), "forbidden",
+              EXPIRED, "saveSettings");
 
   // The settings entry and then the approval entry, both under the cashier; the approval names
   // the owner who approved.
@@ -187,29 +198,43 @@ TEST_F(AppTest, ApprovalTicketServesOnceForItsPermission) {
   EXPECT_EQ(entries[0]["user_id"], cashier);
   EXPECT_EQ(entries[1]["user_id"], cashier);
   const nlohmann::json payload = {{"permission", "settings"},
-                                  {"reason", "اسم المحل"},
-                                  {"approver", approval["approver"]["id"]},
+                                  {"reason", ""},
+                                  {"approver", approved["approver"]["id"]},
                                   {"approverName", "Owner"},
                                   {"actor", cashier}};
   EXPECT_EQ(entries[0]["digest"], store::sha256Hex(store::canonicalJson(payload)));
 
   // A ticket does not outlive the session it was given in.
-  const auto beforeLock = ok("approve", {{"perm", "settings"}, {"reason", "r"}, {"pin", OWNER_PIN}})["ticket"];
+  const auto beforeLock = ok("approve", approval("saveSettings", rename, OWNER_PIN))["ticket"];
   ok("lock");
   signIn(CASHIER_PIN);
-  expectError(call("saveSettings", {{"values", {{"store_name", "Z"}}}, {"approval", beforeLock}}), "forbidden",
-              "انتهت صلاحية الموافقة. اطلب موافقة المسؤول من جديد.", "saveSettings");
+  expectError(call("saveSettings", {{"values", {{"store_name", "Approved"}}}, {"approval", beforeLock}}), "forbidden",
+              EXPIRED, "saveSettings");
+  // Only guarded commands take approvals.
+  EXPECT_EQ(call("approve", approval("appState", Json::object(), OWNER_PIN))["error"]["code"], "invalid_args");
 }
 
-TEST_F(AppTest, ApprovalRefusesWrongAndUnfitPins) {
+TEST_F(AppTest, ApprovalRefusesWrongAndUnfitPinsAndCountsThem) {
   open();
   signIn(CASHIER_PIN);
-  EXPECT_EQ(ok("approve", {{"perm", "refund"}, {"reason", ""}, {"pin", "9999"}}),
-            (Json{{"ok", false}, {"waitMs", 0}, {"message", "رقم سري غير صحيح"}}));
-  // A manager does not approve what only an owner may do.
-  EXPECT_EQ(ok("approve", {{"perm", "settings"}, {"reason", ""}, {"pin", MANAGER_PIN}})["message"],
-            "هذا الحساب لا يملك صلاحية الموافقة.");
-  EXPECT_EQ(ok("approve", {{"perm", "refund"}, {"reason", ""}, {"pin", MANAGER_PIN}})["ok"], true);
+  const auto backups = [](const char* pin) { return approval("listBackups", Json::object(), pin); };
+  const auto refund = [](const char* pin) {
+    return approval("postReturn", {{"saleId", "none"}}, pin);
+  };
+  EXPECT_EQ(ok("approve", backups("9999")), (Json{{"ok", false}, {"waitMs", 0}, {"message", "رقم سري غير صحيح"}}));
+  // A manager does not approve what only an owner may do; a cashier approves nothing.
+  EXPECT_EQ(ok("approve", backups(MANAGER_PIN))["message"], "هذا الحساب لا يملك صلاحية الموافقة.");
+  EXPECT_EQ(ok("approve", backups(CASHIER_PIN))["message"], "هذا الحساب لا يملك صلاحية الموافقة.");
+  // The core words the approval, and refuses at once what the operation would refuse.
+  EXPECT_EQ(call("approve", refund(MANAGER_PIN))["error"]["message"], "الفاتورة غير موجودة.");
+  EXPECT_EQ(ok("approve", backups(CASHIER_PIN))["message"], "هذا الحساب لا يملك صلاحية الموافقة.");
+  // The fifth PIN that approves nothing locks PIN entry, also for the owner.
+  EXPECT_EQ(ok("approve", backups(CASHIER_PIN))["message"], "محاولات كثيرة، انتظر 30 ثانية");
+  const auto locked = ok("approve", backups(OWNER_PIN));
+  EXPECT_EQ(locked["ok"], false);
+  EXPECT_GT(locked["waitMs"].get<std::int64_t>(), 29'000);
+  ok("lock");
+  EXPECT_EQ(ok("signIn", {{"pin", OWNER_PIN}})["ok"], false);
 }
 
 }  // namespace

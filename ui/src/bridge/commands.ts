@@ -59,7 +59,14 @@ export interface PinRefusal {
 
 export type SignInResult = { ok: true; snapshot: AppSnapshot } | PinRefusal;
 
-export type ApproveResult = { ok: true; ticket: string; approver: Actor } | PinRefusal;
+/** What a manager is asked to approve, in the core's words: the ticket is bound to it. */
+export interface ApprovalSubject {
+  perm: Permission;
+  /** Empty when the command has none. */
+  reason: string;
+}
+
+export type ApproveResult = ({ ok: true; ticket: string; approver: Actor } & ApprovalSubject) | PinRefusal;
 
 export interface BackupFile {
   name: string;
@@ -636,7 +643,10 @@ export interface CustomerLedgerRow {
 
 type NoArgs = Record<string, never>;
 
-/** `approval`: a ticket from `approve`, accepted by every guarded command. */
+/**
+ * `approval`: a ticket from `approve`, accepted by every guarded command for the one call it was
+ * given for (the same command with the same arguments).
+ */
 export interface Guarded {
   approval?: string;
 }
@@ -652,7 +662,10 @@ export interface CommandTable {
   signIn: { args: { pin: string }; result: SignInResult };
   lock: { args: NoArgs; result: AppSnapshot };
   reportActivity: { args: NoArgs; result: null };
-  approve: { args: { perm: Permission; reason: string; pin: string }; result: ApproveResult };
+  /** The permission and reason of this call of a guarded command; refuses what the command would. */
+  approvalSubject: { args: { cmd: GuardedCommandName; args: object }; result: ApprovalSubject };
+  /** A manager's or owner's PIN for this call of a guarded command (`args` without `approval`). */
+  approve: { args: { cmd: GuardedCommandName; args: object; pin: string }; result: ApproveResult };
   exportBackup: { args: Guarded; result: BackupFile };
   listBackups: { args: Guarded; result: string[] };
   readBackup: { args: { name: string } & Guarded; result: BackupFile };
@@ -812,6 +825,12 @@ export interface CommandTable {
 export type CommandName = keyof CommandTable;
 export type CommandArgs<K extends CommandName> = CommandTable[K]['args'];
 export type CommandResult<K extends CommandName> = CommandTable[K]['result'];
+/** The commands that take an approval ticket. */
+export type GuardedCommandName = {
+  [K in CommandName]: string extends keyof CommandArgs<K> ? never : 'approval' extends keyof CommandArgs<K> ? K : never;
+}[CommandName];
+/** A guarded command's arguments as approved: everything but the ticket. */
+export type ApprovedArgs<K extends GuardedCommandName> = Omit<CommandArgs<K>, 'approval'>;
 
 /** The host's own device commands, reachable only in the native window. */
 export interface NativeCommandTable {

@@ -34,23 +34,41 @@ afterEach(() => {
   vi.useRealTimers();
 });
 
+const drawer = { perm: 'cash_moves', reason: 'فتح الدرج يدوياً' };
+const refund = { perm: 'refund', reason: 'إرجاع من الفاتورة #12' };
+const returnArgs = { saleId: 's-12', lines: [], method: 'cash' as const, restock: true };
+
 describe('approval', () => {
-  it('a new request answers the pending one with nothing', async () => {
-    const first = requestApproval('refund', 'إرجاع من الفاتورة #12');
-    const second = requestApproval('cash_moves', 'فتح الدرج يدوياً');
+  beforeEach(() => {
+    replies.approvalSubject = ({ cmd }) => ({ ok: true, result: cmd === 'postReturn' ? refund : drawer });
+  });
+
+  it('shows what the core says is approved, and a new request answers the pending one with nothing', async () => {
+    const first = requestApproval('postReturn', returnArgs);
+    await vi.waitFor(() => expect(approvalState.open.value).toBe(true));
+    expect(approvalState.reason.value).toBe('إرجاع من الفاتورة #12');
+    const second = requestApproval('recordDrawerOpen', {});
     expect(await first).toBeUndefined();
-    expect(approvalState.perm.value).toBe('cash_moves');
+    await vi.waitFor(() => expect(approvalState.perm.value).toBe('cash_moves'));
     cancelApproval();
     expect(await second).toBeUndefined();
     expect(approvalState.open.value).toBe(false);
   });
 
-  it('a refused PIN keeps the dialog open with the core message; a good one yields the ticket', async () => {
-    const request = requestApproval('refund', 'إرجاع');
+  it('a call the core refuses asks nobody for a PIN and shows the refusal', async () => {
+    replies.approvalSubject = () => ({ ok: false, error: { name: 'PosError', code: 'invalid', message: 'الفاتورة غير موجودة.' } });
+    expect(await requestApproval('postReturn', returnArgs)).toBeUndefined();
+    expect(approvalState.open.value).toBe(false);
+    expect(appState.toasts.value.map((t) => t.text)).toEqual(['الفاتورة غير موجودة.']);
+  });
+
+  it('a refused PIN keeps the dialog open with the core message; a good one yields the ticket for that call', async () => {
+    const request = requestApproval('postReturn', returnArgs);
     replies.approve = ({ pin }) =>
       pin === '9999'
-        ? { ok: true, result: { ok: true, ticket: 't-1', approver: manager } }
+        ? { ok: true, result: { ok: true, ticket: 't-1', approver: manager, ...refund } }
         : { ok: true, result: { ok: false, waitMs: 0, message: 'رقم سري غير صحيح' } };
+    await vi.waitFor(() => expect(approvalState.open.value).toBe(true));
     await submitApprovalPin('1111');
     expect(approvalState.open.value).toBe(true);
     expect(approvalState.error.value).toBe('رقم سري غير صحيح');
@@ -58,28 +76,30 @@ describe('approval', () => {
     await submitApprovalPin('9999');
     expect(await request).toEqual({ ticket: 't-1', approver: manager });
     expect(approvalState.open.value).toBe(false);
-    expect(sent.at(-1)).toEqual({ cmd: 'approve', args: { perm: 'refund', reason: 'إرجاع', pin: '9999' } });
+    expect(sent.at(-1)).toEqual({ cmd: 'approve', args: { cmd: 'postReturn', args: returnArgs, pin: '9999' } });
   });
 
   it('withApproval runs directly when the user holds the permission', async () => {
     appState.permissions.value = ['refund'];
-    const action = vi.fn(async (ticket?: string) => ticket ?? 'direct');
-    expect(await withApproval('refund', 'إرجاع', action, 'تم الإرجاع')).toBe('direct');
+    replies.postReturn = (args) => ({ ok: true, result: args });
+    expect(await withApproval('refund', 'postReturn', returnArgs, 'تم الإرجاع')).toEqual(returnArgs);
     expect(approvalState.open.value).toBe(false);
     expect(appState.tick.value).toBe(1);
   });
 
-  it('withApproval passes the ticket after approval, and runs nothing when cancelled', async () => {
-    replies.approve = () => ({ ok: true, result: { ok: true, ticket: 't-9', approver: manager } });
-    const action = vi.fn(async (ticket?: string) => ticket);
-    const approved = withApproval('refund', 'إرجاع', action, 'تم');
+  it('withApproval sends the ticket with the approved arguments, and runs nothing when cancelled', async () => {
+    replies.approve = () => ({ ok: true, result: { ok: true, ticket: 't-9', approver: manager, ...refund } });
+    replies.postReturn = (args) => ({ ok: true, result: args });
+    const approved = withApproval('refund', 'postReturn', returnArgs, 'تم');
+    await vi.waitFor(() => expect(approvalState.open.value).toBe(true));
     await submitApprovalPin('9999');
-    expect(await approved).toBe('t-9');
+    expect(await approved).toEqual({ ...returnArgs, approval: 't-9' });
 
-    const cancelled = withApproval('refund', 'إرجاع', action, 'تم');
+    const cancelled = withApproval('refund', 'postReturn', returnArgs, 'تم');
+    await vi.waitFor(() => expect(approvalState.open.value).toBe(true));
     cancelApproval();
     expect(await cancelled).toBeUndefined();
-    expect(action).toHaveBeenCalledTimes(1);
+    expect(sent.filter((s) => s.cmd === 'postReturn')).toHaveLength(1);
     expect(appState.toasts.value.map((t) => t.text)).toEqual(['تم']);
   });
 });

@@ -1,7 +1,17 @@
 import { signal } from '@preact/signals';
-import { call, errorMessage, type Actor, type Permission } from '../bridge';
+import {
+  call,
+  errorMessage,
+  type Actor,
+  type ApprovedArgs,
+  type CommandArgs,
+  type CommandResult,
+  type GuardedCommandName,
+  type Permission,
+} from '../bridge';
 import { runActionAsync } from './actions';
 import { actorCan, appState } from './app';
+import { ERROR_TOAST_MS, toast } from './toasts';
 
 export interface Approval {
   ticket: string;
@@ -22,7 +32,7 @@ export function permissionLabel(perm: Permission | string): string {
   return PERMISSION_LABELS[perm as Permission] ?? perm;
 }
 
-/** What the approval dialog shows. */
+/** What the approval dialog shows: the permission and reason as the core words them. */
 export const approvalState = {
   open: signal(false),
   perm: signal<Permission | null>(null),
@@ -31,7 +41,10 @@ export const approvalState = {
   busy: signal(false),
 };
 
+/** The call the PIN is asked for; the ticket is valid for it alone. */
+let asked: { cmd: GuardedCommandName; args: object } | undefined;
 let pending: ((answer: Approval | undefined) => void) | undefined;
+let requests = 0;
 
 function answer(value: Approval | undefined): void {
   const resolve = pending;
@@ -39,11 +52,30 @@ function answer(value: Approval | undefined): void {
   resolve?.(value);
 }
 
-/** Asks a manager or owner for a PIN; resolves to the ticket and approver, or undefined when cancelled. */
-export function requestApproval(perm: Permission, reason: string): Promise<Approval | undefined> {
+/**
+ * Asks a manager or owner for a PIN for one call of a guarded command (its arguments without the
+ * ticket); resolves to the ticket and approver, or undefined when cancelled or when the core refuses
+ * the call before anyone is asked (its message is then shown).
+ */
+export async function requestApproval<K extends GuardedCommandName>(
+  cmd: K,
+  args: ApprovedArgs<K>,
+): Promise<Approval | undefined> {
   answer(undefined);
-  approvalState.perm.value = perm;
-  approvalState.reason.value = reason;
+  asked = undefined;
+  approvalState.open.value = false;
+  const request = ++requests;
+  let subject;
+  try {
+    subject = await call('approvalSubject', { cmd, args });
+  } catch (e) {
+    if (request === requests) toast(errorMessage(e), 'error', ERROR_TOAST_MS);
+    return undefined;
+  }
+  if (request !== requests) return undefined; // a newer request came meanwhile
+  asked = { cmd, args };
+  approvalState.perm.value = subject.perm;
+  approvalState.reason.value = subject.reason;
   approvalState.error.value = '';
   approvalState.busy.value = false;
   approvalState.open.value = true;
@@ -53,6 +85,8 @@ export function requestApproval(perm: Permission, reason: string): Promise<Appro
 }
 
 export function cancelApproval(): void {
+  requests += 1;
+  asked = undefined;
   approvalState.open.value = false;
   approvalState.busy.value = false;
   approvalState.perm.value = null;
@@ -61,15 +95,16 @@ export function cancelApproval(): void {
 
 /** The dialog's PIN pad: the core checks the PIN (with the shared lock-out) and issues a ticket. */
 export async function submitApprovalPin(pin: string): Promise<void> {
-  const perm = approvalState.perm.value;
-  if (!perm || !appState.actor.value || !pending || approvalState.busy.value) return;
+  const request = asked;
+  if (!request || !appState.actor.value || !pending || approvalState.busy.value) return;
   const waitingFor = pending;
   approvalState.error.value = '';
   approvalState.busy.value = true;
   try {
-    const result = await call('approve', { perm, reason: approvalState.reason.value, pin });
+    const result = await call('approve', { ...request, pin });
     if (pending !== waitingFor) return; // cancelled or replaced meanwhile
     if (result.ok) {
+      asked = undefined;
       approvalState.open.value = false;
       approvalState.perm.value = null;
       answer({ ticket: result.ticket, approver: result.approver });
@@ -84,18 +119,20 @@ export async function submitApprovalPin(pin: string): Promise<void> {
 }
 
 /**
- * Runs a guarded action, directly when the signed-in user holds `perm`, else after a manager's
- * PIN; the action gets the approval ticket to pass to the core. Returns undefined when the request
- * was cancelled or the action failed.
+ * Runs one call of a guarded command, directly when the signed-in user holds `perm`, else after a
+ * manager's PIN for that very call. Returns undefined when the request was cancelled or the
+ * command failed.
  */
-export async function withApproval<T>(
+export async function withApproval<K extends GuardedCommandName>(
   perm: Permission,
-  reason: string,
-  action: (approval?: string) => Promise<T>,
+  cmd: K,
+  args: ApprovedArgs<K>,
   okMessage?: string,
-): Promise<T | undefined> {
-  if (actorCan(perm)) return runActionAsync(() => action(undefined), okMessage);
-  const approval = await requestApproval(perm, reason);
+): Promise<CommandResult<K> | undefined> {
+  const send = (approval?: string) =>
+    call(cmd, (approval ? { ...args, approval } : args) as CommandArgs<K>);
+  if (actorCan(perm)) return runActionAsync(() => send(), okMessage);
+  const approval = await requestApproval(cmd, args);
   if (!approval) return undefined;
-  return runActionAsync(() => action(approval.ticket), okMessage);
+  return runActionAsync(() => send(approval.ticket), okMessage);
 }

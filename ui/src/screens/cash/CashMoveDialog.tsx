@@ -1,5 +1,4 @@
 import { useState } from 'preact/hooks';
-import { call } from '../../bridge';
 import type { CashMoveKind } from '../../bridge/commands';
 import { Icon } from '../../components/Icon';
 import { Modal } from '../../components/Modal';
@@ -8,7 +7,7 @@ import { parseAmount } from '../../format';
 import type { ShrunkImage } from '../../images';
 import { withApproval } from '../../state/approval';
 import { ERROR_TOAST_MS, toast } from '../../state/toasts';
-import { CASH_MOVE_TITLES, cashMoveApprovalReason, cashMoveProblem, type CashMoveForm } from './cashForms';
+import { CASH_MOVE_TITLES, cashMoveProblem, type CashMoveForm } from './cashForms';
 import { kickDrawer } from './kickDrawer';
 import { proofOf } from './proof';
 
@@ -37,16 +36,14 @@ export function CashMoveDialog({ kind, categories, onClose }: CashMoveDialogProp
     try {
       const id = await withApproval(
         'cash_moves',
-        cashMoveApprovalReason(form),
-        (approval) =>
-          call('recordCashMove', {
-            kind,
-            amount: parseAmount(form.amount),
-            reason: form.reason,
-            category: form.category || null,
-            proof: proofOf(photo),
-            approval,
-          }),
+        'recordCashMove',
+        {
+          kind,
+          amount: parseAmount(form.amount),
+          reason: form.reason,
+          category: form.category || null,
+          proof: proofOf(photo),
+        },
         'تم التسجيل في دفتر الصندوق',
       );
       if (id === undefined) return;

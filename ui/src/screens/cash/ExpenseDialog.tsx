@@ -1,5 +1,4 @@
 import { useState } from 'preact/hooks';
-import { call } from '../../bridge';
 import type { DirectPaymentMethod } from '../../bridge/commands';
 import { Icon } from '../../components/Icon';
 import { Modal } from '../../components/Modal';
@@ -8,7 +7,7 @@ import { parseAmount } from '../../format';
 import type { ShrunkImage } from '../../images';
 import { withApproval } from '../../state/approval';
 import { ERROR_TOAST_MS, toast } from '../../state/toasts';
-import { EXPENSE_METHODS, expenseApprovalReason, expenseProblem, type ExpenseForm } from './cashForms';
+import { EXPENSE_METHODS, expenseProblem, type ExpenseForm } from './cashForms';
 import { kickDrawer } from './kickDrawer';
 import { proofOf } from './proof';
 
@@ -30,16 +29,14 @@ export function ExpenseDialog({ categories, onClose }: { categories: string[]; o
     try {
       const id = await withApproval(
         'expenses',
-        expenseApprovalReason(form),
-        (approval) =>
-          call('recordExpense', {
-            category: form.category,
-            amount: parseAmount(form.amount),
-            method: form.method,
-            note: form.note.trim() || null,
-            proof: proofOf(photo),
-            approval,
-          }),
+        'recordExpense',
+        {
+          category: form.category,
+          amount: parseAmount(form.amount),
+          method: form.method,
+          note: form.note.trim() || null,
+          proof: proofOf(photo),
+        },
         'تم تسجيل المصروف',
       );
       if (id === undefined) return;

@@ -1,10 +1,8 @@
 import { describe, expect, it } from 'vitest';
 import {
-  cashMoveApprovalReason,
   cashMoveProblem,
   differenceTone,
   differenceWord,
-  expenseApprovalReason,
   expenseProblem,
   monthRange,
   type ExpenseForm,
@@ -20,12 +18,6 @@ describe('cash move form', () => {
     [{ amount: '0,01', reason: 'فكة' }, null],
   ])('%j: %j', (fields, problem) => {
     expect(cashMoveProblem({ category: 'أخرى', ...fields })).toBe(problem);
-  });
-
-  it('asks approval with the formatted amount and the trimmed reason after a leading space', () => {
-    expect(cashMoveApprovalReason({ amount: '1234,5', category: 'أخرى', reason: '  إيداع في البنك ' })).toBe(
-      ' 1 234,50 DH — إيداع في البنك',
-    );
   });
 });
 
@@ -45,10 +37,6 @@ describe('expense form', () => {
     [{ method: 'card' as const }, null],
   ])('%j: %j', (fields, problem) => {
     expect(expenseProblem(form(fields))).toBe(problem);
-  });
-
-  it('asks approval as "مصروف {category} {amount}"', () => {
-    expect(expenseApprovalReason(form({ category: 'كهرباء وماء', amount: '350' }))).toBe('مصروف كهرباء وماء 350,00 DH');
   });
 });
 

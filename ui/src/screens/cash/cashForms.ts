@@ -1,8 +1,8 @@
-// What the cash register's dialogs check before asking anyone for a PIN, the texts an approval is
-// asked with, and the colours and words of a drawer difference.
+// What the cash register's dialogs check before asking anyone for a PIN, and the colours and words
+// of a drawer difference.
 
 import type { CashMoveKind, DirectPaymentMethod } from '../../bridge/commands';
-import { formatMoney, parseAmount } from '../../format';
+import { parseAmount } from '../../format';
 
 export interface CashMoveForm {
   amount: string;
@@ -42,15 +42,6 @@ export function expenseProblem(form: ExpenseForm): string | null {
   if (parseAmount(form.amount) <= 0) return 'مبلغ المصروف غير صالح.';
   if (form.category.trim() === '') return 'اختر فئة المصروف.';
   return null;
-}
-
-/** The approval text of a cash move; the leading space is part of it. */
-export function cashMoveApprovalReason(form: CashMoveForm): string {
-  return ` ${formatMoney(parseAmount(form.amount))} — ${form.reason.trim()}`;
-}
-
-export function expenseApprovalReason(form: ExpenseForm): string {
-  return `مصروف ${form.category.trim()} ${formatMoney(parseAmount(form.amount))}`;
 }
 
 export type DifferenceTone = 'green' | 'red' | 'amber';

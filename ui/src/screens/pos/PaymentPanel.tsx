@@ -90,13 +90,6 @@ export function PaymentPanel({ priced }: { priced: PricedCart }) {
     if (!ready) return;
     setBusy(true);
     try {
-      let approval: string | undefined;
-      const role = appState.actor.value?.role;
-      if (role === 'cashier' && discountNeedsApproval(role, priced.discount, priced.subtotal, await cashierDiscountLimit())) {
-        const granted = await requestApproval('discount', `خصم ${formatMoney(priced.discount)} على ${formatMoney(priced.subtotal)}`);
-        if (!granted) return;
-        approval = granted.ticket;
-      }
       const request = saleRequest(
         {
           lines: cartLines(pos.lines.value),
@@ -107,6 +100,13 @@ export function PaymentPanel({ priced }: { priced: PricedCart }) {
         },
         state.amounts,
       );
+      let approval: string | undefined;
+      const role = appState.actor.value?.role;
+      if (role === 'cashier' && discountNeedsApproval(role, priced.discount, priced.subtotal, await cashierDiscountLimit())) {
+        const granted = await requestApproval('postSale', request);
+        if (!granted) return;
+        approval = granted.ticket;
+      }
       const result = await runActionAsync(() => call('postSale', approval ? { ...request, approval } : request));
       if (result) afterSale(result, request, print);
     } finally {

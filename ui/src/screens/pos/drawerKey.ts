@@ -1,11 +1,10 @@
 // The counter's "فتح الدرج" key: a manager's or owner's act, or a cashier's with their PIN.
 
-import { call, currentDeviceSettings, hasNativeShell, loadDeviceSettings, openDrawerNow } from '../../bridge';
+import { currentDeviceSettings, hasNativeShell, loadDeviceSettings, openDrawerNow } from '../../bridge';
 import { withApproval } from '../../state/approval';
 import { SOUNDS } from '../../state/sounds';
 import { toast } from '../../state/toasts';
 
-export const DRAWER_REASON = 'فتح الدرج يدوياً';
 const NO_PRINTER = 'لم يتم اختيار طابعة الدرج. اطلب من المالك اختيارها في الإعدادات ← الطابعة والدرج.';
 const BROWSER_MODE = 'وضع المتصفح: لا يوجد درج متصل (يعمل في برنامج الحاسوب).';
 
@@ -16,11 +15,9 @@ export async function openDrawerByHand(): Promise<void> {
     toast(NO_PRINTER, 'error', 5000);
     return;
   }
-  const approved = await withApproval('cash_moves', DRAWER_REASON, async (approval) => {
-    await call('recordDrawerOpen', approval ? { approval } : {});
-    return true;
-  });
-  if (!approved) return;
+  // The journal entry comes first (null once written), then the drawer.
+  const recorded = await withApproval('cash_moves', 'recordDrawerOpen', {});
+  if (recorded === undefined) return;
   const result = await openDrawerNow();
   if (result.ok) {
     SOUNDS.ok();

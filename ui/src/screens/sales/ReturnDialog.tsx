@@ -54,12 +54,7 @@ export function ReturnDialog({ detail, direct, onClose }: ReturnDialogProps) {
     try {
       done = direct
         ? await runActionAsync(() => call('postReturn', request), RETURN_OK)
-        : await withApproval(
-            'refund',
-            `إرجاع من الفاتورة #${sale.number}`,
-            (approval) => call('postReturn', approval ? { ...request, approval } : request),
-            RETURN_OK,
-          );
+        : await withApproval('refund', 'postReturn', request, RETURN_OK);
     } finally {
       setBusy(false);
     }
