@@ -1,6 +1,8 @@
 #include "app/application.h"
 
 #include <memory>
+#include <stdexcept>
+#include <string_view>
 
 #include "app/commands.h"
 
@@ -37,6 +39,30 @@ std::exception_ptr Application::shutdown() {
     }
   });
   return result.get();
+}
+
+void Application::saveShop(std::function<void(std::exception_ptr)> done) {
+  executor_.post([this, done = std::move(done)] {
+    try {
+      session_.engine().flush(false, done);
+    } catch (...) {
+      // No shop open: nothing to save.
+      done(nullptr);
+    }
+  });
+}
+
+std::vector<std::uint8_t> Application::sealShop() {
+  return onShopThread([this]() -> std::vector<std::uint8_t> {
+    try {
+      auto& engine = session_.engine();
+      if (engine.isClosed()) return {};
+      return engine.sealSnapshot();
+    } catch (const std::runtime_error& e) {
+      if (std::string_view(e.what()) == "engine_not_ready") return {};
+      throw;
+    }
+  });
 }
 
 }  // namespace qasirola::app

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <cstdint>
 #include <exception>
+#include <functional>
 #include <future>
 #include <string>
+#include <vector>
 
 #include "app/command_registry.h"
 #include "app/device_settings.h"
@@ -29,6 +32,12 @@ class Application {
   // The last save when the shop is dirty, then the shop is closed; waits. Returns the failure of
   // that save, or null. Not from the shop thread.
   std::exception_ptr shutdown();
+  // Saves the shop when dirty; `done` gets the failure or null, on the shop thread. The shop stays
+  // open either way.
+  void saveShop(std::function<void(std::exception_ptr)> done);
+  // The open shop sealed as it stands (empty when none is open), for a file other than its own
+  // when that cannot be written; waits. Not from the shop thread.
+  std::vector<std::uint8_t> sealShop();
 
   // For tests: work on the shop thread, waited for.
   template <class Fn>

@@ -22,6 +22,7 @@
 #include "host/crash_log.h"
 #include "host/data_folder.h"
 #include "host/data_folder_lock.h"
+#include "host/last_save.h"
 #include "host/printer/cups_spooler.h"
 #include "host/printer/printer_commands.h"
 #include "host/window.h"
@@ -55,17 +56,12 @@ std::optional<Options> parseOptions(int argc, char** argv) {
   return options;
 }
 
-// The last save when the shop is dirty; a failure there is a fatal error (the change is lost).
-void closeShop(app::Application& app) {
-  if (const auto error = app.shutdown()) {
-    try {
-      std::rethrow_exception(error);
-    } catch (const std::exception& e) {
-      throw std::runtime_error(std::string("last save failed: ") + e.what());
-    } catch (...) {
-      throw std::runtime_error("last save failed");
-    }
-  }
+// The last save when the shop is dirty. It is tried again a few times, and when it still fails the
+// sealed shop goes to a file of its own, named in the crash log: the program then ends with 1, but
+// the changes are not lost.
+void closeShop(app::Application& app, const std::filesystem::path& dataFolder) {
+  const host::ShopExit shop{[&app] { return app.shutdown(); }, [&app] { return app.sealShop(); }};
+  if (const auto failure = host::saveBeforeExit(shop, dataFolder)) throw std::runtime_error(*failure);
 }
 
 // SIGTERM and SIGINT end browser mode. Libraries start threads of their own before main (the web
@@ -109,7 +105,7 @@ void serve(const Options& options, const std::filesystem::path& dataFolder) {
 
   server.stop();
   serving.join();
-  closeShop(app);
+  closeShop(app, dataFolder);
 }
 
 void showWindow(const std::filesystem::path& dataFolder) {
@@ -119,7 +115,7 @@ void showWindow(const std::filesystem::path& dataFolder) {
   // The printer and drawer commands exist only where the page can reach a printer: in the window.
   printers.addTo(app);
   host::runWindow(app, dataFolder);
-  closeShop(app);
+  closeShop(app, dataFolder);
 }
 
 }  // namespace

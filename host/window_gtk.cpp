@@ -4,7 +4,9 @@
 #include <gtk/gtk.h>
 #include <webkit/webkit.h>
 
+#include <exception>
 #include <iostream>
+#include <memory>
 #include <stdexcept>
 #include <string>
 
@@ -72,10 +74,86 @@ gboolean webProcessEnded(WebKitWebView* view, WebKitWebProcessTerminationReason 
   return FALSE;
 }
 
+// SIGTERM and SIGINT end the window at once; the last save after it has its own retries and a
+// fallback file, since nobody may be there to answer a question.
 gboolean closeOnSignal(gpointer window) {
-  gtk_window_close(GTK_WINDOW(window));
+  gtk_window_destroy(GTK_WINDOW(window));
   return G_SOURCE_CONTINUE;
 }
+
+// Closing by the user: the window goes only once the shop is saved. A failed save (a full disk)
+// keeps the window open with the error and the choice to try again.
+struct CloseBySaving {
+  app::Application* app = nullptr;
+  GtkWindow* window = nullptr;
+  bool saving = false;
+  bool ended = false;  // the window is gone; late answers change nothing
+};
+
+struct SaveAnswer {
+  std::shared_ptr<CloseBySaving> state;
+  std::string error;  // empty: saved
+};
+
+std::string messageOf(const std::exception_ptr& error) {
+  try {
+    std::rethrow_exception(error);
+  } catch (const std::exception& e) {
+    return e.what();
+  } catch (...) {
+    return "?";
+  }
+}
+
+constexpr int RETRY = 1;
+
+void forgetCloseState(gpointer data, GClosure*) { delete static_cast<std::shared_ptr<CloseBySaving>*>(data); }
+
+void retryChosen(GtkDialog* dialog, int response, gpointer data) {
+  // A copy: destroying the dialog lets go of `data`.
+  const auto state = *static_cast<std::shared_ptr<CloseBySaving>*>(data);
+  gtk_window_destroy(GTK_WINDOW(dialog));
+  if (response == RETRY && !state->ended) gtk_window_close(state->window);
+}
+
+gboolean saveAnswered(gpointer data) {
+  std::unique_ptr<SaveAnswer> answer(static_cast<SaveAnswer*>(data));
+  auto& state = *answer->state;
+  state.saving = false;
+  if (state.ended) return G_SOURCE_REMOVE;
+  if (answer->error.empty()) {
+    state.ended = true;
+    gtk_window_destroy(state.window);
+    return G_SOURCE_REMOVE;
+  }
+  // The system's reason goes to the log; the cashier reads what to do.
+  logLine("save before closing failed: " + answer->error);
+  GtkWidget* dialog = gtk_message_dialog_new(state.window, GTK_DIALOG_MODAL, GTK_MESSAGE_ERROR, GTK_BUTTONS_NONE, "%s",
+                                             "تعذّر حفظ البيانات، لذلك بقيت النافذة مفتوحة.");
+  gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(dialog), "%s",
+                                           "تحقق من المساحة المتاحة على القرص ثم أعد المحاولة. لم يضِع شيء من البيانات.");
+  gtk_dialog_add_button(GTK_DIALOG(dialog), "إلغاء", GTK_RESPONSE_CANCEL);
+  gtk_dialog_add_button(GTK_DIALOG(dialog), "إعادة المحاولة", RETRY);
+  gtk_dialog_set_default_response(GTK_DIALOG(dialog), RETRY);
+  g_signal_connect_data(dialog, "response", G_CALLBACK(retryChosen), new std::shared_ptr<CloseBySaving>(answer->state),
+                        forgetCloseState, GConnectFlags{});
+  gtk_window_present(GTK_WINDOW(dialog));
+  return G_SOURCE_REMOVE;
+}
+
+gboolean closeRequested(GtkWindow*, gpointer data) {
+  const auto& state = *static_cast<std::shared_ptr<CloseBySaving>*>(data);
+  if (state->ended) return FALSE;
+  if (state->saving) return TRUE;
+  state->saving = true;
+  state->app->saveShop([state](std::exception_ptr error) {
+    // On the shop thread: the answer goes back to the window's thread.
+    g_idle_add(saveAnswered, new SaveAnswer{state, error ? messageOf(error) : std::string()});
+  });
+  return TRUE;
+}
+
+void windowDestroyed(GtkWidget*, gpointer data) { (*static_cast<std::shared_ptr<CloseBySaving>*>(data))->ended = true; }
 
 }  // namespace
 
@@ -114,13 +192,21 @@ void runWindow(app::Application& app, const std::filesystem::path& dataFolder) {
 
     GMainLoop* loop = g_main_loop_new(nullptr, FALSE);
     g_signal_connect_swapped(window, "destroy", G_CALLBACK(g_main_loop_quit), loop);
-    // A till's system sends SIGTERM at shutdown: the same as closing the window.
+    auto closeState = std::make_shared<CloseBySaving>();
+    closeState->app = &app;
+    closeState->window = GTK_WINDOW(window);
+    g_signal_connect_data(window, "close-request", G_CALLBACK(closeRequested),
+                          new std::shared_ptr<CloseBySaving>(closeState), forgetCloseState, GConnectFlags{});
+    g_signal_connect_data(window, "destroy", G_CALLBACK(windowDestroyed),
+                          new std::shared_ptr<CloseBySaving>(closeState), forgetCloseState, GConnectFlags{});
+    // A till's system sends SIGTERM at shutdown: the window ends and the last save follows.
     const guint onTerm = g_unix_signal_add(SIGTERM, closeOnSignal, window);
     const guint onInt = g_unix_signal_add(SIGINT, closeOnSignal, window);
 
     webkit_web_view_load_uri(view, APP_START_URI);
     gtk_window_present(GTK_WINDOW(window));
     g_main_loop_run(loop);
+    closeState->ended = true;
 
     g_source_remove(onTerm);
     g_source_remove(onInt);

@@ -22,8 +22,9 @@ body { width: {width}; box-sizing: border-box; padding: 3mm; font-family: Tahoma
 .sm { font-size: 10px; }
 .sep { border-top: 1px dashed #000; margin: 5px 0; }
 table { width: 100%; border-collapse: collapse; }
-td { padding: 0; vertical-align: top; }
+td { padding: 0; vertical-align: top; overflow-wrap: anywhere; }
 td.amt { text-align: left; direction: ltr; white-space: nowrap; }
+td.val { text-align: left; }
 tr.total td { font-size: 14px; font-weight: bold; }
 )";
 
@@ -52,27 +53,38 @@ std::string headerTable(const store::Row& sale) {
   std::string html = "<table>\n";
   html += row("فاتورة رقم", "#" + std::to_string(integer(sale, "number")), "", "amt b");
   html += row("التاريخ", escapeHtml(catalog::formatDateTime(sale["created_at"].get<std::string>())));
-  html += row("البائع", escapeHtml(sale["user_name"]));
+  // Names are not amounts: they wrap inside the roll instead of widening the page.
+  html += row("البائع", escapeHtml(sale["user_name"]), "", "val");
   if (sale["customer_name"].is_string() && !sale["customer_name"].get_ref<const std::string&>().empty()) {
-    html += row("الزبون", escapeHtml(sale["customer_name"]));
+    html += row("الزبون", escapeHtml(sale["customer_name"]), "", "val");
   }
   return html + "</table>\n";
 }
 
-std::string linesTable(const std::vector<store::Row>& lines) {
+// A sale whose lines were priced without tax carries the tax on top: its total is the net amount
+// plus the tax. (Read from the sale itself, so a reprint does not follow a later change of the
+// setting.)
+bool taxAddedOnTop(const store::Row& sale) {
+  const auto tax = integer(sale, "tax");
+  return tax != 0 && integer(sale, "total") == integer(sale, "subtotal") - integer(sale, "discount") + tax;
+}
+
+std::string linesTable(const std::vector<store::Row>& lines, bool taxOnTop) {
   std::string html = "<table>\n";
   for (const auto& line : lines) {
     html += "<tr><td colspan=\"2\" class=\"b\">" + escapeHtml(line["name"]) + "</td></tr>\n";
     std::string detail = "<span dir=\"ltr\">" + std::to_string(integer(line, "qty")) + " × " +
                          money(integer(line, "unit_price")) + "</span>";
     if (const auto discount = integer(line, "line_discount"); discount != 0) detail += " (خصم " + money(discount) + ")";
-    html += row(detail, money(integer(line, "total") + integer(line, "cart_discount")), "sm");
+    // The amount before the line's share of the cart discount, and before tax when that is added.
+    const auto amount = integer(line, "total") + integer(line, "cart_discount") - (taxOnTop ? integer(line, "tax") : 0);
+    html += row(detail, money(amount), "sm");
   }
   return html + "</table>\n";
 }
 
 std::string totalsTable(const store::Row& sale, const std::vector<store::Row>& lines,
-                        const std::vector<store::Row>& payments) {
+                        const std::vector<store::Row>& payments, bool taxOnTop) {
   std::int64_t lineDiscounts = 0;
   std::int64_t cartDiscounts = 0;
   bool anyCartDiscount = false;
@@ -84,7 +96,12 @@ std::string totalsTable(const store::Row& sale, const std::vector<store::Row>& l
   std::string html = "<table>\n";
   html += row("المجموع", money(integer(sale, "subtotal") - lineDiscounts));
   if (anyCartDiscount) html += row("خصم", "-" + money(cartDiscounts));
-  if (const auto tax = integer(sale, "tax"); tax != 0) html += row("منها الضريبة", money(tax), "sm");
+  // Tax inside the prices is shown as a part of the total; tax on top is one more term of the sum.
+  if (const auto tax = integer(sale, "tax"); taxOnTop) {
+    html += row("الضريبة", "+" + money(tax));
+  } else if (tax != 0) {
+    html += row("منها الضريبة", money(tax), "sm");
+  }
   html += row("الإجمالي", catalog::formatMoney(integer(sale, "total")), "total");
   for (const auto& payment : payments) {
     html += row(escapeHtml(catalog::paymentMethodLabel(payment["method"].get<std::string>())),
@@ -127,21 +144,24 @@ std::string receiptFrame(store::Database& db, std::string_view bodyHtml) {
 
 std::string saleReceipt(store::Database& db, std::string_view saleId) {
   const Params id = Params::array({saleId});
-  const auto sale = db.get(R"(SELECT s.number, s.created_at, s.customer_name, s.subtotal, s.tax, s.total, s.change_due,
+  const auto sale = db.get(R"(SELECT s.number, s.created_at, s.customer_name, s.subtotal, s.discount, s.tax, s.total,
+                                     s.change_due,
                                      u.name AS user_name
                               FROM sales s LEFT JOIN users u ON u.id = s.user_id WHERE s.id = ?)",
                            id);
   if (!sale) return {};
   const auto lines = db.all(
-      "SELECT name, qty, unit_price, line_discount, cart_discount, total FROM sale_lines WHERE sale_id = ? ORDER BY rowid",
+      "SELECT name, qty, unit_price, line_discount, cart_discount, tax, total FROM sale_lines WHERE sale_id = ? "
+      "ORDER BY rowid",
       id);
   const auto payments = db.all("SELECT method, amount FROM sale_payments WHERE sale_id = ? ORDER BY rowid", id);
 
+  const bool taxOnTop = taxAddedOnTop(*sale);
   std::string body = headerTable(*sale);
   body += "<div class=\"sep\"></div>\n";
-  body += linesTable(lines);
+  body += linesTable(lines, taxOnTop);
   body += "<div class=\"sep\"></div>\n";
-  body += totalsTable(*sale, lines, payments);
+  body += totalsTable(*sale, lines, payments, taxOnTop);
   return receiptFrame(db, body);
 }
 

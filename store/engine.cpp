@@ -114,12 +114,13 @@ Engine::Engine(std::shared_ptr<VaultStore> store, EngineExecutors executors, std
       executors_(std::move(executors)),
       vault_(std::move(vault)),
       db_(std::move(db)),
-      saveTimer_(executors_.shop) {
+      saveTimer_(executors_.saveTimer ? executors_.saveTimer : steadySaveTimer(executors_.shop)) {
   unsubscribe_ = db_->onCommit([this] { scheduleSave(); });
 }
 
 Engine::~Engine() {
   if (unsubscribe_) unsubscribe_();
+  saveTimer_->cancel();
 }
 
 std::shared_ptr<Engine> Engine::make(std::shared_ptr<VaultStore> store, EngineExecutors executors,
@@ -221,20 +222,26 @@ asio::any_io_executor Engine::shopWork() const {
 }
 
 void Engine::scheduleSave() {
-  if (closed_) return;
-  const auto generation = ++timerGeneration_;
-  saveTimer_.expires_after(SAVE_DELAY);
-  saveTimer_.async_wait([weak = weak_from_this(), generation](const std::error_code& ec) {
+  if (closed_ || automaticQueued_) return;
+  const auto now = saveTimer_->now();
+  if (!unsavedSince_) unsavedSince_ = now;
+  armSaveTimer(std::min(now + SAVE_DELAY, *unsavedSince_ + MAX_SAVE_WAIT));
+}
+
+void Engine::armSaveTimer(SaveTimer::Clock::time_point when) {
+  saveTimer_->start(when, [weak = weak_from_this()] {
     const auto self = weak.lock();
-    // A later schedule or a flush replaced this wait even if it had already fired.
-    if (!self || ec || generation != self->timerGeneration_) return;
-    self->flush(false);
+    if (!self || self->closed_) return;
+    self->automaticQueued_ = true;
+    self->queue_.push_back({false, {}, true});
+    self->startNextSave();
   });
 }
 
+void Engine::cancelSaveTimer() { saveTimer_->cancel(); }
+
 void Engine::flush(bool force, Done done) {
-  ++timerGeneration_;
-  saveTimer_.cancel();
+  cancelSaveTimer();
   queue_.push_back({force, std::move(done)});
   startNextSave();
 }
@@ -243,7 +250,9 @@ void Engine::startNextSave() {
   while (!saveRunning_ && !bufferBusy_ && !queue_.empty()) {
     auto job = std::move(queue_.front());
     queue_.pop_front();
+    if (job.automatic) automaticQueued_ = false;
     if (closed_ || !(job.force || db_->isDirty())) {
+      if (!db_->isDirty()) unsavedSince_.reset();
       // Nothing to write; a closed shop has nothing unsaved, but a forced save cannot happen.
       std::exception_ptr error;
       if (closed_ && job.force) error = std::make_exception_ptr(std::logic_error("the shop is closed"));
@@ -254,6 +263,8 @@ void Engine::startNextSave() {
     saveRunning_ = true;
     std::uint64_t version = 0;
     const auto sealStart = Clock::now();
+    // From here every commit so far is in the snapshot; a later one starts its own wait.
+    unsavedSince_.reset();
     try {
       version = sealCurrent(sealed_);
     } catch (...) {
@@ -286,6 +297,10 @@ void Engine::startNextSave() {
 void Engine::finishSave(std::uint64_t version, std::exception_ptr error, Done done) {
   saveRunning_ = false;
   recordResult(version, error);
+  // The unsaved changes must not wait for the next commit, which may never come.
+  if (error && !closed_ && db_->isDirty() && queue_.empty() && !saveTimer_->pending()) {
+    armSaveTimer(saveTimer_->now() + RETRY_DELAY);
+  }
   if (done) done(error);
   if (saveListener_) saveListener_();
   startNextSave();
@@ -318,6 +333,13 @@ void Engine::exportBackup(BytesDone done) {
     }
     done(std::move(container), nullptr);
   });
+}
+
+std::vector<std::uint8_t> Engine::sealSnapshot() {
+  if (closed_) throwClosed();
+  std::vector<std::uint8_t> container;
+  sealCurrent(container);
+  return container;
 }
 
 void Engine::dailyBackup() {
@@ -397,8 +419,7 @@ void Engine::close(Done done) {
     });
     return;
   }
-  ++timerGeneration_;
-  saveTimer_.cancel();
+  cancelSaveTimer();
   flush(false, [self = shared_from_this(), done = std::move(done)](std::exception_ptr error) mutable {
     if (error) {
       if (done) done(error);
@@ -419,8 +440,7 @@ void Engine::closeWhenSaved(Done done) {
     return;
   }
   closed_ = true;
-  ++timerGeneration_;
-  saveTimer_.cancel();
+  cancelSaveTimer();
   if (unsubscribe_) std::exchange(unsubscribe_, nullptr)();
   db_->close();
   if (done) done(nullptr);

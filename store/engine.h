@@ -13,19 +13,21 @@
 #include <vector>
 
 #include "store/database.h"
+#include "store/save_timer.h"
 #include "store/vault.h"
 #include "store/vault_store.h"
 
 #include <asio/any_io_executor.hpp>
-#include <asio/steady_timer.hpp>
 
 namespace qasirola::store {
 
 // Where an Engine runs: `shop` is the one executor that owns the shop (every method runs there and
-// every completion is called there); `worker` takes the file writes.
+// every completion is called there); `worker` takes the file writes; `saveTimer` times the
+// automatic saves (none: the steady clock on `shop`).
 struct EngineExecutors {
   asio::any_io_executor shop;
   asio::any_io_executor worker;
+  std::shared_ptr<SaveTimer> saveTimer = nullptr;
 };
 
 struct SetupInput {
@@ -56,6 +58,11 @@ class Engine : public std::enable_shared_from_this<Engine> {
   using RecordDone = std::function<void(std::optional<std::vector<std::uint8_t>>, std::exception_ptr)>;
 
   static constexpr std::chrono::milliseconds SAVE_DELAY{250};
+  // However busy the shop, a commit is saved at most this long after it: a steady stream of
+  // commits keeps restarting SAVE_DELAY and would otherwise never let a save start.
+  static constexpr std::chrono::milliseconds MAX_SAVE_WAIT{2000};
+  // After a failed save the shop tries again this long later, also when nothing else changes.
+  static constexpr std::chrono::milliseconds RETRY_DELAY{5000};
   static constexpr std::size_t DAILY_BACKUPS_KEPT = 30;
 
   // True when the store holds a shop ("main.qlpos").
@@ -83,7 +90,8 @@ class Engine : public std::enable_shared_from_this<Engine> {
   Database& db() { return *db_; }
   const Vault& vault() const { return *vault_; }
 
-  // (Re)starts the debounce: a save follows SAVE_DELAY after the last call. Every commit calls it.
+  // (Re)starts the debounce: a save follows SAVE_DELAY after the last call, but no later than
+  // MAX_SAVE_WAIT after the first call not yet covered by a save. Every commit calls it.
   void scheduleSave();
   // Queues a save behind the queued ones; it writes when `force` or the database is dirty. `done`
   // (optional) receives the failure, or nullptr.
@@ -103,6 +111,9 @@ class Engine : public std::enable_shared_from_this<Engine> {
   // Saves when dirty (again while changes keep coming), then detaches from and closes the
   // database. When the save fails the shop stays open and `done` gets the failure.
   void close(Done done);
+  // A container of the database as it stands, sealed on the calling (shop) thread, for a place
+  // other than the shop's own file when that cannot be written.
+  std::vector<std::uint8_t> sealSnapshot();
 
   bool isClosed() const { return closed_; }
   bool isDirty() const { return !closed_ && db_->isDirty(); }
@@ -118,6 +129,7 @@ class Engine : public std::enable_shared_from_this<Engine> {
   struct QueuedSave {
     bool force;
     Done done;
+    bool automatic = false;
   };
 
   Engine(std::shared_ptr<VaultStore> store, EngineExecutors executors, std::unique_ptr<Vault> vault,
@@ -132,6 +144,8 @@ class Engine : public std::enable_shared_from_this<Engine> {
   // Fills the kept buffer on the worker ahead of the first save.
   void prepareSealBuffer();
   void startNextSave();
+  void armSaveTimer(SaveTimer::Clock::time_point when);
+  void cancelSaveTimer();
   void finishSave(std::uint64_t version, std::exception_ptr error, Done done);
   void recordResult(std::uint64_t version, std::exception_ptr error);
   void closeWhenSaved(Done done);
@@ -143,8 +157,11 @@ class Engine : public std::enable_shared_from_this<Engine> {
   std::unique_ptr<Database> db_;
   std::function<void()> unsubscribe_;
 
-  asio::steady_timer saveTimer_;
-  std::uint64_t timerGeneration_ = 0;
+  std::shared_ptr<SaveTimer> saveTimer_;
+  // When the oldest commit that no save has taken a snapshot of yet came in.
+  std::optional<SaveTimer::Clock::time_point> unsavedSince_;
+  // A save started by the timer waits in the queue; it will take every commit made until it starts.
+  bool automaticQueued_ = false;
   std::deque<QueuedSave> queue_;
   bool saveRunning_ = false;
   bool bufferBusy_ = false;

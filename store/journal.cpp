@@ -262,10 +262,12 @@ void writeCanonical(std::string& out, const nlohmann::json& value) {
 
 // ---- The chain ------------------------------------------------------------------------------
 
-// A stored column as the text that went into the hash: NULL is the empty text.
-std::string columnText(const nlohmann::json& v) {
+// A stored column as the text that went into the hash: NULL is the empty text. A BLOB was never
+// written by this program, so it stands for no text and matches nothing.
+std::optional<std::string> columnText(const nlohmann::json& v) {
   if (v.is_string()) return v.get<std::string>();
-  if (v.is_null()) return {};
+  if (v.is_null()) return std::string();
+  if (v.is_binary()) return std::nullopt;
   return canonicalJson(v);
 }
 
@@ -333,13 +335,17 @@ JournalVerification verifyJournal(Database& db) {
   result.entries = db.value("SELECT count(*) FROM journal").get<std::int64_t>();
 
   std::string expected(GENESIS_HASH);
-  std::int64_t afterSeq = -1;
-  // Read in pages by seq so a long journal is never held in memory at once.
+  std::optional<std::int64_t> afterSeq;
+  // Read in pages by seq so a long journal is never held in memory at once. The first page has no
+  // lower bound: a row slipped in below the first entry (seq 0 or negative) is read like any other.
   for (;;) {
-    const auto rows = db.all(
-        "SELECT seq, at, type, ref_id, user_id, digest, prev_hash, hash FROM journal WHERE seq > ? ORDER BY seq "
-        "LIMIT ?",
-        Value::array({afterSeq, kVerifyBatch}));
+    const auto rows =
+        afterSeq ? db.all("SELECT seq, at, type, ref_id, user_id, digest, prev_hash, hash FROM journal WHERE seq > ? "
+                          "ORDER BY seq LIMIT ?",
+                          Value::array({*afterSeq, kVerifyBatch}))
+                 : db.all("SELECT seq, at, type, ref_id, user_id, digest, prev_hash, hash FROM journal ORDER BY seq "
+                          "LIMIT ?",
+                          Value::array({kVerifyBatch}));
     if (rows.empty()) break;
     for (const auto& row : rows) {
       const std::int64_t seq = row["seq"].get<std::int64_t>();
@@ -349,21 +355,24 @@ JournalVerification verifyJournal(Database& db) {
         result.reason = reason;
         return result;
       };
-      const std::string prevHash = columnText(row["prev_hash"]);
-      if (prevHash != expected) return broken("chain");
+      const auto prevHash = columnText(row["prev_hash"]);
+      if (!prevHash || *prevHash != expected) return broken("chain");
 
-      const std::string type = columnText(row["type"]);
-      const std::string refId = columnText(row["ref_id"]);
-      const std::string digest = columnText(row["digest"]);
-      const std::string hash = columnText(row["hash"]);
-      if (entryHash(prevHash, columnText(row["at"]), type, refId, columnText(row["user_id"]), digest) != hash) {
+      const auto at = columnText(row["at"]);
+      const auto type = columnText(row["type"]);
+      const auto refId = columnText(row["ref_id"]);
+      const auto userId = columnText(row["user_id"]);
+      const auto digest = columnText(row["digest"]);
+      const auto hash = columnText(row["hash"]);
+      if (!at || !type || !refId || !userId || !digest || !hash ||
+          entryHash(*prevHash, *at, *type, *refId, *userId, *digest) != *hash) {
         return broken("hash");
       }
-      if (type == "sale" && !refId.empty()) {
-        const auto record = saleDigestRecord(db, refId);
-        if (!record || sha256Hex(canonicalJson(*record)) != digest) return broken("sale_modified");
+      if (*type == "sale" && !refId->empty()) {
+        const auto record = saleDigestRecord(db, *refId);
+        if (!record || sha256Hex(canonicalJson(*record)) != *digest) return broken("sale_modified");
       }
-      expected = hash;
+      expected = *hash;
       afterSeq = seq;
     }
   }

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <future>
+
 #include "app/app_fixture.h"
 #include "store/journal.h"
+#include "store/settings.h"
+#include "store/vault_store.h"
 
 namespace qasirola::app::testing {
 namespace {
@@ -106,6 +110,35 @@ TEST_F(AppTest, SetupLockAndSignInRoundTrip) {
   app_ = std::make_unique<Application>(SessionOptions{.dataFolder = folder_.path()});
   EXPECT_EQ(ok("startUp")["phase"], "locked");
   EXPECT_EQ(ok("startUp")["phase"], "locked");  // started once only
+}
+
+// What the host needs on its way out: a save it can wait for without closing the shop, and the
+// shop sealed as it stands for a file of its own when that save cannot be made.
+TEST_F(AppTest, TheShopCanBeSavedWithoutClosingAndSealedAsItStands) {
+  {
+    qasirola::testing::TempFolder empty;
+    Application noShop(SessionOptions{.dataFolder = empty.path()});
+    EXPECT_EQ(noShop.call("startUp")["result"]["phase"], "setup");
+    EXPECT_TRUE(noShop.sealShop().empty());
+  }
+
+  open();
+  signIn(OWNER_PIN);
+  ok("saveSettings", {{"values", {{"store_name", "Sealed as it stands"}}}});
+  const auto sealed = app_->sealShop();
+  const auto key = store::VaultStore(folder_.path()).load();
+  ASSERT_TRUE(key);
+  auto opened = store::Vault::openWithDevice(sealed, *key);
+  const auto image = opened.image.release();
+  EXPECT_EQ(store::getSetting(*store::Database::adopt(image.data, image.size, image.capacity), "store_name"),
+            "Sealed as it stands");
+
+  std::promise<std::exception_ptr> saved;
+  app_->saveShop([&saved](std::exception_ptr error) { saved.set_value(error); });
+  EXPECT_EQ(saved.get_future().get(), nullptr);
+  EXPECT_EQ(ok("appState")["lastError"], nullptr);
+  EXPECT_FALSE(app_->onShopThread([&] { return app_->session().engine().isDirty(); }));
+  EXPECT_EQ(ok("appState")["phase"], "ready");
 }
 
 TEST_F(AppTest, RestoreWithWrongPasswordKeepsTheOpenShop) {

@@ -21,7 +21,10 @@
 #include "host/child_process.h"
 #include "host/data_folder_lock.h"
 #include "host/pos_process.h"
+#include "store/database.h"
+#include "store/settings.h"
 #include "store/temp_folder.h"
+#include "store/vault.h"
 
 namespace qasirola::host::testing {
 namespace {
@@ -387,6 +390,42 @@ TEST(BrowserMode, ManyEventStreamsLeaveTheBridgeThreadsToAnswer) {
   EXPECT_NE(streams.back()->readUntil(R"("phase":"setup")", std::chrono::seconds(30)).find(R"("phase":"setup")"),
             std::string::npos);
   EXPECT_EQ(pos.terminate(), 0);
+}
+
+TEST(BrowserMode, SigtermWhenTheShopCannotBeSavedLeavesItInAFileNamedInTheCrashLog) {
+  qasirola::testing::TempFolder folder;
+  qasirola::testing::TempFolder state;
+  const char* saved = std::getenv("XDG_STATE_HOME");
+  const std::string keep = saved ? saved : "";
+  setenv("XDG_STATE_HOME", state.path().c_str(), 1);  // the child's crash log
+  int exitCode = 0;
+  {
+    PosProcess pos(folder.path());
+    ok(pos, "startUp");
+    ok(pos, "setupShop", {{"storeName", "Before"}, {"ownerName", "Owner"}, {"ownerPin", "1234"}, {"recoveryPassword", "recovery-1"}});
+    // A folder now stands where the shop's file was: no save can replace it.
+    const auto mainRecord = folder.path() / "com.qasirola.pos" / "files" / "main.qlpos";
+    std::filesystem::remove(mainRecord);
+    std::filesystem::create_directories(mainRecord / "in-the-way");
+    ok(pos, "saveSettings", {{"values", {{"store_name", "Kept although unsaved"}}}});
+    exitCode = pos.terminate();
+  }
+  saved ? setenv("XDG_STATE_HOME", keep.c_str(), 1) : unsetenv("XDG_STATE_HOME");
+  EXPECT_EQ(exitCode, 1);
+
+  std::ifstream log(state.path() / "qasirola-pos-crash.log");
+  const std::string report((std::istreambuf_iterator<char>(log)), {});
+  std::smatch found;
+  ASSERT_TRUE(std::regex_search(report, found, std::regex("the unsaved shop was written to (\\S+\\.qlpos)"))) << report;
+  const std::filesystem::path fallback = found[1].str();
+  EXPECT_EQ(fallback.parent_path(), folder.path());
+  std::ifstream in(fallback, std::ios::binary);
+  const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
+  // A backup like any other: it opens with the recovery password and holds the last change.
+  auto opened = store::Vault::openWithPassword(bytes, "recovery-1", store::DeviceKey::generate());
+  const auto image = opened.image.release();
+  EXPECT_EQ(store::getSetting(*store::Database::adopt(image.data, image.size, image.capacity), "store_name"),
+            "Kept although unsaved");
 }
 
 }  // namespace

@@ -73,6 +73,34 @@ class TestDisk {
   bool waiting_ = false;
 };
 
+// The save timer on a clock that moves only when the test says so.
+class HandDrivenSaveTimer : public SaveTimer {
+ public:
+  Clock::time_point now() const override { return now_; }
+  void start(Clock::time_point when, std::function<void()> fire) override {
+    when_ = when;
+    fire_ = std::move(fire);
+  }
+  void cancel() override { fire_ = nullptr; }
+  bool pending() const override { return fire_ != nullptr; }
+
+  // Moves the clock on by `span`, running a call that falls due on the way at its own time.
+  void advance(Clock::duration span) {
+    const auto until = now_ + span;
+    while (fire_ && when_ <= until) {
+      now_ = std::max(now_, when_);
+      std::exchange(fire_, nullptr)();
+    }
+    now_ = until;
+  }
+  Clock::duration elapsed() const { return now_ - Clock::time_point{}; }
+
+ private:
+  Clock::time_point now_{};
+  Clock::time_point when_{};
+  std::function<void()> fire_;
+};
+
 // Opens a container with this device's key and reads one setting from it.
 std::string settingIn(std::span<const std::uint8_t> container, const DeviceKey& key, std::string_view setting) {
   auto opened = Vault::openWithDevice(container, key);
@@ -110,6 +138,19 @@ class EngineTest : public ::testing::Test {
   }
 
   EngineExecutors executors() { return {io_.get_executor(), pool_.get_executor()}; }
+  std::shared_ptr<Engine> bootShopOnHandClock() {
+    auto engine = Engine::boot(store_, {io_.get_executor(), pool_.get_executor(), handClock_});
+    EXPECT_TRUE(engine);
+    // Waits until the start-up's own work on the worker is done, so saves start when asked.
+    EXPECT_FALSE(flushAndWait(*engine, false));
+    return engine;
+  }
+  // Moves the hand clock on, then lets a save it started finish.
+  void advanceAndSettle(std::shared_ptr<Engine>& engine, std::chrono::milliseconds span) {
+    handClock_->advance(span);
+    runUntil([&] { return !engine->isSaving(); });
+    io_.poll();
+  }
   std::shared_ptr<Engine> bootShop() {
     auto engine = Engine::boot(store_, executors());
     EXPECT_TRUE(engine);
@@ -148,6 +189,7 @@ class EngineTest : public ::testing::Test {
   asio::thread_pool pool_{1};
   std::shared_ptr<VaultStore> store_;
   DeviceKey key_;
+  std::shared_ptr<HandDrivenSaveTimer> handClock_ = std::make_shared<HandDrivenSaveTimer>();
 };
 
 TempFolder* EngineTest::shopTemplate_ = nullptr;
@@ -285,6 +327,57 @@ TEST_F(EngineTest, ManyCommitsWithinTheDelayGiveOneSaveOfTheLastState) {
   EXPECT_EQ(saves, 1);
   EXPECT_EQ(settingInMain("store_name"), "name 100");
   EXPECT_TRUE(engine->lastSavedAt());
+}
+
+TEST_F(EngineTest, CommitsComingFasterThanTheDelayAreStillSavedAtLeastEveryTwoSeconds) {
+  auto engine = bootShopOnHandClock();
+  std::vector<std::chrono::milliseconds> savedAt;
+  engine->onSaveFinished([&] {
+    EXPECT_FALSE(engine->lastError());
+    savedAt.push_back(std::chrono::duration_cast<std::chrono::milliseconds>(handClock_->elapsed()));
+  });
+  // A sale every 100 ms for 10 s: each commit restarts the 250 ms delay.
+  for (int i = 1; i <= 100; ++i) {
+    setSettings(engine->db(), {{"store_name", "sale " + std::to_string(i)}});
+    advanceAndSettle(engine, 100ms);
+  }
+  ASSERT_GE(savedAt.size(), 5u);
+  EXPECT_LE(savedAt.front(), Engine::MAX_SAVE_WAIT);
+  for (std::size_t i = 1; i < savedAt.size(); ++i) {
+    EXPECT_LE(savedAt[i] - savedAt[i - 1], Engine::MAX_SAVE_WAIT) << "save " << i;
+  }
+  EXPECT_GE(savedAt.back(), 10s - Engine::MAX_SAVE_WAIT);
+
+  // Once the commits stop, the last ones follow after the short delay.
+  advanceAndSettle(engine, Engine::SAVE_DELAY);
+  EXPECT_FALSE(engine->isDirty());
+  EXPECT_EQ(settingInMain("store_name"), "sale 100");
+}
+
+TEST_F(EngineTest, AFailedSaveIsRetriedOnATimerWithoutWaitingForAnotherCommit) {
+  auto engine = bootShopOnHandClock();
+  int failures = 0;
+  engine->onSaveFinished([&] { failures += engine->lastError() ? 1 : 0; });
+  disk_.full = true;
+  setSettings(engine->db(), {{"store_name", "kept through a full disk"}});
+  advanceAndSettle(engine, Engine::SAVE_DELAY);
+  EXPECT_EQ(failures, 1);
+  EXPECT_TRUE(engine->lastError());
+
+  // While the disk stays full, one attempt per retry delay, not more.
+  for (int i = 0; i < 4; ++i) advanceAndSettle(engine, Engine::RETRY_DELAY);
+  EXPECT_EQ(failures, 5);
+  advanceAndSettle(engine, Engine::RETRY_DELAY - 1ms);
+  EXPECT_EQ(failures, 5);
+
+  disk_.full = false;
+  advanceAndSettle(engine, 1ms);
+  EXPECT_FALSE(engine->lastError());
+  EXPECT_FALSE(engine->isDirty());
+  EXPECT_EQ(settingInMain("store_name"), "kept through a full disk");
+  // Nothing left to save: no more attempts.
+  advanceAndSettle(engine, 3 * Engine::RETRY_DELAY);
+  EXPECT_EQ(failures, 5);
 }
 
 TEST_F(EngineTest, ACommitDuringARunningSaveIsSavedByASecondSaveAfterIt) {

@@ -160,6 +160,21 @@ TEST_F(JournalTest, ReportsTheFirstTamperedEntryAndWhy) {
       {"row digest edited", "UPDATE journal SET digest = prev_hash WHERE seq = 5", "hash", [](Shop&) { return 5; }, 8},
       {"last row re-signed", "UPDATE journal SET hash = prev_hash WHERE seq = 8", "hash", [](Shop&) { return 8; }, 8},
       {"first row's link edited", "UPDATE journal SET prev_hash = hash WHERE seq = 1", "chain", [](Shop&) { return 1; }, 8},
+      // Rows outside the run of seq values are read in their place like any other.
+      {"forged row below the first", "INSERT INTO journal SELECT -3, at, type, ref_id, user_id, digest, 'forged', hash "
+       "FROM journal WHERE seq = 2", "chain", [](Shop&) { return -3; }, 9},
+      {"first row copied to a negative seq", "INSERT INTO journal SELECT -1, at, type, ref_id, user_id, digest, "
+       "prev_hash, hash FROM journal WHERE seq = 1", "chain", [](Shop&) { return 1; }, 9},
+      {"row replayed after the last", "INSERT INTO journal SELECT 100, at, type, ref_id, user_id, digest, prev_hash, "
+       "hash FROM journal WHERE seq = 4", "chain", [](Shop&) { return 100; }, 9},
+      // A value of the wrong type is a mismatch like any other.
+      {"link stored as a blob", "UPDATE journal SET prev_hash = CAST(prev_hash AS BLOB) WHERE seq = 2", "chain",
+       [](Shop&) { return 2; }, 8},
+      {"hash stored as a blob", "UPDATE journal SET hash = CAST(hash AS BLOB) WHERE seq = 8", "hash",
+       [](Shop&) { return 8; }, 8},
+      {"sale reference stored as a blob", "UPDATE journal SET ref_id = CAST(ref_id AS BLOB) WHERE ref_id = 's-2'",
+       "hash", saleSeq, 8},
+      {"time stored as a number", "UPDATE journal SET at = 20260131 WHERE seq = 6", "hash", [](Shop&) { return 6; }, 8},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

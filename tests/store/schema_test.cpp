@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "store/database.h"
+#include "store/journal.h"
 #include "store/migrations.h"
 
 namespace qasirola::store {
@@ -214,6 +215,65 @@ TEST(Schema, AVersion3ImageMigratesKeepingEveryPaymentAndSalesBecomeShopSales) {
                SqliteError);
   db->run("DELETE FROM sales WHERE id = 's2'");
   EXPECT_EQ(db->value("SELECT count(*) FROM sale_payments"), 1);
+}
+
+// Rows in every table a later migration changes, written with the columns of version 1 only, and
+// a journal entry for the sale made the way that release made it.
+std::string rowsOfAnOldShop() {
+  const json sale = {{"id", "s1"},     {"number", 1},    {"created_at", "2025-03-01T10:00:00.000Z"},
+                     {"user_id", "u1"}, {"customer_id", nullptr}, {"subtotal", 1500},
+                     {"discount", 0},   {"tax", 0},       {"total", 1500},
+                     {"cost_total", 0}, {"paid", 1500},   {"change_due", 0},
+                     {"credit", 0}};
+  const json record = {{"sale", sale},
+                       {"lines", json::array({{{"id", "l1"}, {"product_id", "p1"}, {"color_id", nullptr},
+                                               {"size_id", nullptr}, {"name", "قميص"}, {"qty", 1},
+                                               {"unit_price", 1500}, {"unit_cost", 0}, {"line_discount", 0},
+                                               {"cart_discount", 0}, {"tax", 0}, {"total", 1500}}})},
+                       {"payments", json::array({{{"method", "card"}, {"amount", 500}},
+                                                 {{"method", "cash"}, {"amount", 1000}}})}};
+  const std::string at = "2025-03-01T10:00:00.000Z";
+  const std::string digest = sha256Hex(canonicalJson(record));
+  const std::string hash = sha256Hex(std::string(GENESIS_HASH) + "|" + at + "|sale|s1|u1|" + digest);
+  return R"SQL(
+INSERT INTO sessions (id, number, user_id, opened_at) VALUES ('sess1', 1, 'u1', '2025-03-01T08:00:00.000Z');
+INSERT INTO cash_moves (id, session_id, kind, amount, reason, created_at)
+  VALUES ('cm1', 'sess1', 'out', 2000, 'نقل', '2025-03-01T09:00:00.000Z');
+INSERT INTO expenses (id, created_at, category, amount, session_id) VALUES ('e1', '2025-03-01T09:30:00.000Z', 'كهرباء', 300, 'sess1');
+INSERT INTO outbox (id, kind, payload, created_at) VALUES ('o1', 'delivery_order', '{}', '2025-03-01T09:45:00.000Z');
+INSERT INTO sales (id, number, created_at, user_id, subtotal, total, paid)
+  VALUES ('s1', 1, '2025-03-01T10:00:00.000Z', 'u1', 1500, 1500, 1500);
+INSERT INTO sale_lines (id, sale_id, product_id, name, qty, unit_price, total) VALUES ('l1', 's1', 'p1', 'قميص', 1, 1500, 1500);
+INSERT INTO sale_payments (id, sale_id, method, amount) VALUES ('p1', 's1', 'cash', 1000), ('p2', 's1', 'card', 500);
+INSERT INTO journal (at, type, ref_id, user_id, digest, prev_hash, hash) VALUES
+  (')SQL" + at + "', 'sale', 's1', 'u1', '" + digest + "', '" + std::string(GENESIS_HASH) + "', '" + hash + "');\n";
+}
+
+TEST(Schema, EveryOlderVersionUpgradesKeepingItsRowsAndItsJournal) {
+  for (int version = 1; version < kLatestSchemaVersion; ++version) {
+    SCOPED_TRACE("from version " + std::to_string(version));
+    auto db = Database::create(imageAtVersion(version, rowsOfAnOldShop()));
+    EXPECT_EQ(versionsOf(*db), (std::vector<std::int64_t>{1, 2, 3, 4}));
+    EXPECT_EQ(tablesOf(*db), kTables);
+    EXPECT_EQ(indexesOf(*db), kIndexes);
+    // Columns added later read as "not set" or their default.
+    EXPECT_EQ(db->all("SELECT id, state, result, user_id FROM outbox"),
+              (std::vector<json>{{{"id", "o1"}, {"state", "pending"}, {"result", nullptr}, {"user_id", nullptr}}}));
+    EXPECT_EQ(db->all("SELECT id, amount, category, source, reversal_of FROM cash_moves"),
+              (std::vector<json>{{{"id", "cm1"}, {"amount", 2000}, {"category", nullptr}, {"source", "counter"},
+                                  {"reversal_of", nullptr}}}));
+    EXPECT_EQ(db->all("SELECT id, amount, source, reversal_of FROM expenses"),
+              (std::vector<json>{{{"id", "e1"}, {"amount", 300}, {"source", "counter"}, {"reversal_of", nullptr}}}));
+    EXPECT_EQ(db->all("SELECT id, channel, delivery_fee FROM sales"),
+              (std::vector<json>{{{"id", "s1"}, {"channel", "shop"}, {"delivery_fee", 0}}}));
+    EXPECT_EQ(db->all("SELECT id, method, amount FROM sale_payments ORDER BY id"),
+              (std::vector<json>{{{"id", "p1"}, {"method", "cash"}, {"amount", 1000}},
+                                 {{"id", "p2"}, {"method", "card"}, {"amount", 500}}}));
+    // A sale journalled before the upgrade still verifies after it.
+    const auto check = verifyJournal(*db);
+    EXPECT_TRUE(check.ok) << check.reason << " at " << check.brokenAt.value_or(-1);
+    EXPECT_EQ(check.entries, 1);
+  }
 }
 
 TEST(Schema, AFailingMigrationFailsTheOpeningWithTheSqliteError) {
