@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import type { BridgeReply } from '../bridge';
+import { installFakeCore, type FakeCore } from '../bridge/fakeCore';
 import { setTransport } from '../bridge/transport';
 import { appState } from './app';
 import { approvalState, cancelApproval, requestApproval, submitApprovalPin, withApproval } from './approval';
@@ -7,21 +7,11 @@ import { approvalState, cancelApproval, requestApproval, submitApprovalPin, with
 const cashier = { id: 'u1', name: 'سلمى', role: 'cashier' as const };
 const manager = { id: 'u2', name: 'كريم', role: 'manager' as const };
 
-let replies: Record<string, (args: any) => BridgeReply<unknown>>;
-let sent: { cmd: string; args: any }[];
+let core: FakeCore;
 
 beforeEach(() => {
   vi.useFakeTimers();
-  sent = [];
-  replies = {};
-  setTransport({
-    kind: 'browser',
-    async send(cmd, args) {
-      sent.push({ cmd, args });
-      return replies[cmd]?.(args) ?? { ok: false, error: { message: `unexpected ${cmd}` } };
-    },
-    listen: () => () => {},
-  });
+  core = installFakeCore();
   appState.actor.value = cashier;
   appState.permissions.value = ['sell', 'discount', 'customers'];
   appState.tick.value = 0;
@@ -47,10 +37,12 @@ describe('approval', () => {
 
   it('a refused PIN keeps the dialog open with the core message; a good one yields the ticket', async () => {
     const request = requestApproval('refund', 'إرجاع');
-    replies.approve = ({ pin }) =>
-      pin === '9999'
-        ? { ok: true, result: { ok: true, ticket: 't-1', approver: manager } }
-        : { ok: true, result: { ok: false, waitMs: 0, message: 'رقم سري غير صحيح' } };
+    core.answer({
+      approve: ({ pin }) =>
+        pin === '9999'
+          ? { ok: true, ticket: 't-1', approver: manager }
+          : { ok: false, waitMs: 0, message: 'رقم سري غير صحيح' },
+    });
     await submitApprovalPin('1111');
     expect(approvalState.open.value).toBe(true);
     expect(approvalState.error.value).toBe('رقم سري غير صحيح');
@@ -58,7 +50,7 @@ describe('approval', () => {
     await submitApprovalPin('9999');
     expect(await request).toEqual({ ticket: 't-1', approver: manager });
     expect(approvalState.open.value).toBe(false);
-    expect(sent.at(-1)).toEqual({ cmd: 'approve', args: { perm: 'refund', reason: 'إرجاع', pin: '9999' } });
+    expect(core.sent.at(-1)).toEqual({ cmd: 'approve', args: { perm: 'refund', reason: 'إرجاع', pin: '9999' } });
   });
 
   it('withApproval runs directly when the user holds the permission', async () => {
@@ -70,7 +62,7 @@ describe('approval', () => {
   });
 
   it('withApproval passes the ticket after approval, and runs nothing when cancelled', async () => {
-    replies.approve = () => ({ ok: true, result: { ok: true, ticket: 't-9', approver: manager } });
+    core.answer({ approve: () => ({ ok: true, ticket: 't-9', approver: manager }) });
     const action = vi.fn(async (ticket?: string) => ticket);
     const approved = withApproval('refund', 'إرجاع', action, 'تم');
     await submitApprovalPin('9999');
