@@ -1,10 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
+#include "app/application.h"
 #include "app/command_registry.h"
 #include "app/shop_executor.h"
 #include "store/pos_error.h"
+#include "store/temp_folder.h"
 
 namespace qasirola::app {
 namespace {
@@ -40,6 +47,29 @@ TEST(CommandRegistry, AnswersEveryCallOnceWhateverTheHandlerDoes) {
   EXPECT_EQ(registry.call("dropped").get()["error"]["message"], "command_abandoned");
   EXPECT_EQ(registry.call("nope").get()["error"]["code"], "invalid_args");
   EXPECT_EQ(registry.call("echo", Json::array()).get()["error"]["code"], "invalid_args");
+}
+
+// The names in `a` that `b` lacks; both sorted.
+std::vector<std::string> missingFrom(const std::vector<std::string>& a, const std::vector<std::string>& b) {
+  std::vector<std::string> out;
+  std::set_difference(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(out));
+  return out;
+}
+
+// The screens type every call from a table checked against the same list, so a command the core
+// answers and the screens cannot name (or the reverse) is caught on both sides.
+TEST(CommandRegistry, RegistersExactlyTheSharedListOfCommands) {
+  std::ifstream in(QASIROLA_VECTORS_DIR "/commands.json");
+  ASSERT_TRUE(in) << "missing tests/vectors/commands.json";
+  const auto listed = Json::parse(in).at("commands").get<std::vector<std::string>>();
+  EXPECT_TRUE(std::is_sorted(listed.begin(), listed.end()));
+  EXPECT_EQ(std::adjacent_find(listed.begin(), listed.end()), listed.end()) << "a name listed twice";
+
+  qasirola::testing::TempFolder folder;
+  Application app({.dataFolder = folder.path()});
+  const auto registered = app.commands().names();
+  EXPECT_EQ(missingFrom(registered, listed), std::vector<std::string>{}) << "registered but not listed";
+  EXPECT_EQ(missingFrom(listed, registered), std::vector<std::string>{}) << "listed but not registered";
 }
 
 }  // namespace

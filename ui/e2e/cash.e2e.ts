@@ -6,11 +6,12 @@
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import type { Browser, Locator, Page } from 'playwright-core';
 import { launchBrowser, openApp, screenshot as saveScreenshot, type AppPage } from './support/browser';
+import type { ShopUser } from './support/counter';
 import { startProgram, type RunningProgram } from './support/program';
 import { expectToast, openScreen, setUpShop } from './support/shop';
 
-const CASHIER = { name: 'كريم', role: 'cashier', pin: '5555' };
-const MANAGER = { name: 'نادية', role: 'manager', pin: '6666' };
+const CASHIER: ShopUser = { name: 'كريم', role: 'cashier', pin: '5555' };
+const MANAGER: ShopUser = { name: 'نادية', role: 'manager', pin: '6666' };
 
 const FLOAT = '200';
 const EXPENSE = '35,50';
@@ -178,12 +179,12 @@ describe('cash register', () => {
     await page.getByRole('heading', { name: 'مصاريف هذا الشهر · 35,50 DH' }).waitFor();
     // The cashier's expense, filed under her, with the photo shrunk to a JPEG (only a manager lists expenses).
     const now = new Date();
-    const [expense] = await program.bridge<{ id: string; category: string; amount: number; user_name: string }[]>(
+    const [expense] = await program.bridge(
       'listExpenses',
       { from: new Date(now.getFullYear(), now.getMonth(), 1).toISOString(), to: new Date(now.getFullYear(), now.getMonth() + 1, 1).toISOString() },
     );
     expect(expense).toMatchObject({ category: 'كهرباء وماء', amount: 3550, user_name: CASHIER.name });
-    const photos = await program.bridge<{ mime: string; width: number; height: number }[]>('listAttachments', {
+    const photos = await program.bridge('listAttachments', {
       refType: 'expense',
       refId: expense!.id,
     });

@@ -5,10 +5,11 @@
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import type { Browser, Locator, Page } from 'playwright-core';
 import { launchBrowser, openApp, screenshot as saveScreenshot, type AppPage } from './support/browser';
+import type { ShopUser } from './support/counter';
 import { startProgram, type RunningProgram } from './support/program';
 import { expectToast, openScreen, setUpShop } from './support/shop';
 
-const MANAGER = { name: 'نادية', role: 'manager', pin: '6666' };
+const MANAGER: ShopUser = { name: 'نادية', role: 'manager', pin: '6666' };
 const CUSTOMER = 'فاطمة الزهراء';
 
 let program: RunningProgram;
@@ -82,8 +83,8 @@ describe('customers', () => {
   });
 
   it('shows the debt of a credit sale in the cards and the table', async () => {
-    const [customer] = await program.bridge<{ id: string }[]>('listCustomers', { search: CUSTOMER });
-    const productId = await program.bridge<string>('saveProduct', { name: 'قفطان', price: 12000, trackStock: false });
+    const [customer] = await program.bridge('listCustomers', { search: CUSTOMER });
+    const productId = await program.bridge('saveProduct', { name: 'قفطان', price: 12000, trackStock: false });
     await program.bridge('postSale', {
       lines: [{ productId, qty: 1 }],
       payments: [{ method: 'credit', amount: 12000 }],

@@ -52,7 +52,7 @@ const completion = () => page.locator('.completion');
 beforeAll(async () => {
   program = await startProgram();
   await prepareShop(program, TIMED);
-  await program.bridge('lock');
+  await program.bridge('lock', {});
   browser = await launchBrowser();
   app = await openApp(browser, program);
   page = app.page;
@@ -136,8 +136,8 @@ describe('selling at the counter', () => {
   });
 
   it('shows the receipt as it prints', async () => {
-    const [sale] = await program.bridge<{ id: string }[]>('searchSales', {});
-    const html = await program.bridge<string>('saleReceipt', { saleId: sale!.id });
+    const [sale] = await program.bridge('searchSales', {});
+    const html = await program.bridge('saleReceipt', { saleId: sale!.id });
     const receiptPage = await browser.newPage({ viewport: { width: 260, height: 640 } });
     await receiptPage.setContent(html);
     await receiptPage.screenshot({ path: `${RESULTS_DIR}/pos-receipt.png`, fullPage: true });
@@ -207,7 +207,7 @@ describe('selling at the counter', () => {
   it('asks a manager to approve a cashier\'s discount above the limit', async () => {
     await openScreen(page, 'البيع');
     await page.locator('#pos-search').waitFor();
-    const salesBefore = (await program.bridge<unknown[]>('searchSales', {})).length;
+    const salesBefore = (await program.bridge('searchSales', {})).length;
     await scan(page, BREAD.barcode);
     await expect.poll(() => cartLines(page)).toEqual([`${BREAD.name} ×1`]);
     await page.keyboard.press('F4');
@@ -225,7 +225,7 @@ describe('selling at the counter', () => {
     // Cancelled: the panel stays open and nothing is posted.
     await approval.getByRole('button', { name: 'إلغاء' }).click();
     await panel.getByRole('button', { name: 'تأكيد بدون طباعة' }).waitFor();
-    expect(await program.bridge<unknown[]>('searchSales', {})).toHaveLength(salesBefore);
+    expect(await program.bridge('searchSales', {})).toHaveLength(salesBefore);
 
     await panel.getByRole('button', { name: 'تأكيد بدون طباعة' }).click();
     await approval.waitFor();

@@ -6,6 +6,7 @@ import { readFileSync, rmSync } from 'node:fs';
 import path from 'node:path';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import type { Browser, Page } from 'playwright-core';
+import type { BridgeReply, CommandName } from '../src/bridge/commands';
 import { launchBrowser, openApp, RESULTS_DIR, screenshot, type AppPage } from './support/browser';
 import { startProgram, type RunningProgram } from './support/program';
 import { DEFAULT_OWNER, expectToast } from './support/shop';
@@ -66,8 +67,8 @@ async function submitPin(page: Page, pin: string): Promise<void> {
   await answered;
 }
 
-/** The page's own bridge request, with the token the page keeps. */
-function bridgeFromPage(page: Page, cmd: string, args: unknown = {}) {
+/** The page's own bridge request, with the token the page keeps; the reply as sent, refusals included. */
+function bridgeFromPage(page: Page, cmd: CommandName, args: unknown = {}) {
   return page.evaluate(
     async ([command, commandArgs]) => {
       const response = await fetch('/bridge', {
@@ -75,7 +76,7 @@ function bridgeFromPage(page: Page, cmd: string, args: unknown = {}) {
         headers: { 'Content-Type': 'application/json', 'X-Qasirola-Token': sessionStorage.getItem('qasirola.token') ?? '' },
         body: JSON.stringify({ cmd: command, args: commandArgs }),
       });
-      return (await response.json()) as { ok: boolean; error?: { message: string } };
+      return (await response.json()) as BridgeReply<unknown>;
     },
     [cmd, args] as const,
   );
@@ -165,7 +166,7 @@ describe('a shop from setup to restore', () => {
     expect(await page.locator('.lock-store').textContent()).toBe(OWNER.storeName);
     expect(await isRightOf(page, '.lock-identity', '.lock-card')).toBe(true);
 
-    for (const cmd of ['getAllSettings', 'listUsers', 'exportBackup']) {
+    for (const cmd of ['getAllSettings', 'listUsers', 'exportBackup'] as const) {
       expect(await bridgeFromPage(page, cmd)).toMatchObject({ ok: false, error: { message: 'سجّل الدخول أولاً.' } });
     }
   });

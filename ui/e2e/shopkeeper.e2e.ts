@@ -44,13 +44,13 @@ const focusedLabel = () =>
     return `${active?.closest('[role="dialog"]')?.getAttribute('aria-label') ?? ''} / ${active?.closest('label')?.querySelector('span')?.textContent ?? active?.id ?? ''}`;
   });
 
-const productNamed = (name: string) => program.bridge<unknown[]>('listProducts', { search: name });
+const productNamed = (name: string) => program.bridge('listProducts', { search: name });
 
 beforeAll(async () => {
   program = await startProgram();
   await prepareShop(program);
   await program.bridge('openSession', { openingCash: 50000 });
-  await program.bridge('lock');
+  await program.bridge('lock', {});
   browser = await launchBrowser();
   app = await openApp(browser, program);
   page = app.page;
@@ -185,7 +185,7 @@ describe('a shopkeeper on a small till', () => {
 
     await dialog.getByRole('button', { name: 'تأكيد الإرجاع' }).click();
     await expectToast(page, 'تم تسجيل الإرجاع');
-    const sales = await program.bridge<{ number: number; refunded_total: number }[]>('searchSales', {});
+    const sales = await program.bridge('searchSales', {});
     expect(sales.find((s) => s.number === 1)?.refunded_total).toBe(2835);
   });
 

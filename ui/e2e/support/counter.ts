@@ -2,6 +2,7 @@
 // and a manager. The bridge acts as whoever is signed in, so this runs while the owner is.
 
 import type { CDPSession, Page } from 'playwright-core';
+import type { Role } from '../../src/bridge/commands';
 import type { RunningProgram } from './program';
 import { DEFAULT_OWNER } from './shop';
 
@@ -13,8 +14,15 @@ export interface ShopProduct {
   id?: string;
 }
 
-export const CASHIER = { name: 'سلمى', pin: '5555', role: 'cashier' };
-export const MANAGER = { name: 'كريم', pin: '7777', role: 'manager' };
+/** A user the flows add through `addUser`. */
+export interface ShopUser {
+  name: string;
+  pin: string;
+  role: Role;
+}
+
+export const CASHIER: ShopUser = { name: 'سلمى', pin: '5555', role: 'cashier' };
+export const MANAGER: ShopUser = { name: 'كريم', pin: '7777', role: 'manager' };
 
 export const MILK: ShopProduct = { name: 'حليب جودة 1L', barcode: '6111000000011', price: 750 };
 export const BREAD: ShopProduct = { name: 'خبز محشو', barcode: '6111000000028', price: 1200 };
@@ -25,7 +33,7 @@ export const SHIRT_SIZES = ['M', 'L'];
 
 /** Setup, users, a category and the products; leaves the owner signed in. */
 export async function prepareShop(program: RunningProgram, extraProducts: ShopProduct[] = []): Promise<void> {
-  await program.bridge('startUp');
+  await program.bridge('startUp', {});
   await program.bridge('setupShop', {
     storeName: DEFAULT_OWNER.storeName,
     ownerName: DEFAULT_OWNER.ownerName,
@@ -34,10 +42,10 @@ export async function prepareShop(program: RunningProgram, extraProducts: ShopPr
   });
   await program.bridge('addUser', CASHIER);
   await program.bridge('addUser', MANAGER);
-  const grocery = await program.bridge<string>('saveCategory', { name: 'بقالة', color: '#2e7d32' });
-  const clothes = await program.bridge<string>('saveCategory', { name: 'ملابس', color: '#6a1b9a' });
+  const grocery = await program.bridge('saveCategory', { name: 'بقالة', color: '#2e7d32' });
+  const clothes = await program.bridge('saveCategory', { name: 'ملابس', color: '#6a1b9a' });
   for (const p of [MILK, BREAD, OIL, ...extraProducts]) {
-    p.id = await program.bridge<string>('saveProduct', {
+    p.id = await program.bridge('saveProduct', {
       name: p.name,
       barcode: p.barcode,
       price: p.price,
@@ -46,7 +54,7 @@ export async function prepareShop(program: RunningProgram, extraProducts: ShopPr
       openingQty: 40,
     });
   }
-  SHIRT.id = await program.bridge<string>('saveProduct', {
+  SHIRT.id = await program.bridge('saveProduct', {
     name: SHIRT.name,
     barcode: SHIRT.barcode,
     price: SHIRT.price,

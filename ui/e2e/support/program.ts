@@ -5,6 +5,7 @@ import { existsSync, mkdtempSync, readdirSync, rmSync, statSync } from 'node:fs'
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
+import type { BridgeReply, CallCore, CommandResult } from '../../src/bridge/commands';
 
 export const REPO_ROOT = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../../..');
 
@@ -30,8 +31,8 @@ export interface RunningProgram {
   process: ChildProcess;
   /** What the program wrote to standard error so far. */
   stderr(): string;
-  /** Calls a bridge command directly. */
-  bridge<T = unknown>(cmd: string, args?: unknown): Promise<T>;
+  /** Calls a bridge command directly, typed as the screens' `call`; a refusal throws its message. */
+  bridge: CallCore;
   /** SIGTERM (the program saves and exits 0); resolves to the exit code. */
   stop(options?: { keepData?: boolean }): Promise<number | null>;
 }
@@ -80,15 +81,15 @@ export async function startProgram(options: { dataHome?: string; timeoutMs?: num
     dataHome,
     process: child,
     stderr: () => errors,
-    async bridge<T>(cmd: string, args: unknown = {}) {
+    async bridge(cmd, args) {
       const response = await fetch(`${origin}/bridge`, {
         method: 'POST',
         headers: { 'Content-Type': 'application/json', 'X-Qasirola-Token': token },
         body: JSON.stringify({ cmd, args }),
       });
-      const reply = (await response.json()) as { ok: boolean; result?: T; error?: { message?: string } };
-      if (!reply.ok) throw new Error(reply.error?.message ?? `${cmd} failed`);
-      return reply.result as T;
+      const reply = (await response.json()) as BridgeReply<CommandResult<typeof cmd>>;
+      if (!reply.ok) throw new Error(reply.error.message ?? `${cmd} failed`);
+      return reply.result;
     },
     async stop({ keepData = false } = {}) {
       if (child.exitCode === null) child.kill('SIGTERM');

@@ -1,4 +1,4 @@
-import type { CommandArgs, CommandName, CommandResult, CoreEvent } from './commands';
+import type { CallCore, CommandArgs, CommandName, CommandResult, CoreEvent } from './commands';
 import { transport } from './transport';
 
 /** A refusal or failure reported by the core, or a failure to reach it. */
@@ -12,12 +12,12 @@ export class BridgeError extends Error {
   }
 }
 
-export async function call<K extends CommandName>(cmd: K, args: CommandArgs<K>): Promise<CommandResult<K>> {
+export const call: CallCore = async <K extends CommandName>(cmd: K, args: CommandArgs<K>) => {
   const reply = await transport().send(cmd, args);
   if (reply && reply.ok === true) return reply.result as CommandResult<K>;
   const error = (reply && 'error' in reply && reply.error) || {};
   throw new BridgeError(error.name ?? 'Error', error.code ?? 'error', error.message ?? 'error');
-}
+};
 
 /** Starts the stream of core events. */
 export function listenToCore(onEvent: (event: CoreEvent) => void): () => void {

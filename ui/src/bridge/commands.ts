@@ -669,6 +669,11 @@ export interface CommandTable {
   exportBackup: { args: Guarded; result: BackupFile };
   listBackups: { args: Guarded; result: string[] };
   readBackup: { args: { name: string } & Guarded; result: BackupFile };
+  /**
+   * Needs `backup`. At least 8 characters (refused with code "password"); protects the backups
+   * written from now on, older ones keep their password.
+   */
+  changeRecoveryPassword: { args: { newPassword: string } & Guarded; result: null };
   verifyJournal: { args: Guarded; result: JournalCheck };
   getAllSettings: { args: NoArgs; result: Record<string, string> };
   getSetting: { args: { key: string }; result: string };
@@ -831,6 +836,9 @@ export type GuardedCommandName = {
 }[CommandName];
 /** A guarded command's arguments as approved: everything but the ticket. */
 export type ApprovedArgs<K extends GuardedCommandName> = Omit<CommandArgs<K>, 'approval'>;
+
+/** One call of a command: the screens' `call`, the end-to-end helper and the tests' fake core share it. */
+export type CallCore = <K extends CommandName>(cmd: K, args: CommandArgs<K>) => Promise<CommandResult<K>>;
 
 /** The host's own device commands, reachable only in the native window. */
 export interface NativeCommandTable {

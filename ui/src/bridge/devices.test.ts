@@ -1,5 +1,4 @@
 import { afterEach, describe, expect, it } from 'vitest';
-import type { BridgeReply } from './commands';
 import {
   autoOpenDrawer,
   invokeNative,
@@ -10,24 +9,8 @@ import {
   printerErrorMessage,
   resetDeviceSettings,
 } from './devices';
-import { setTransport, type Transport } from './transport';
-
-type Handler = (cmd: string, args: any) => BridgeReply<unknown>;
-
-function useTransport(kind: Transport['kind'], handler: Handler) {
-  const sent: { cmd: string; args: any }[] = [];
-  setTransport({
-    kind,
-    async send(cmd, args) {
-      sent.push({ cmd, args });
-      return handler(cmd, args);
-    },
-    listen: () => () => {},
-  });
-  return sent;
-}
-
-const fail = (message: string): BridgeReply<unknown> => ({ ok: false, error: { name: 'Error', message } });
+import { refusal, installFakeCore } from './fakeCore';
+import { setTransport } from './transport';
 
 afterEach(() => {
   setTransport(undefined);
@@ -59,54 +42,58 @@ describe('printerErrorMessage', () => {
 
 describe('drawer in browser mode', () => {
   it('is skipped silently and never reaches the core', async () => {
-    const sent = useTransport('browser', (cmd) =>
-      cmd === 'loadDeviceSettings' ? { ok: true, result: { printer: 'P1', drawerOnCash: true } } : fail('unexpected'),
-    );
+    const core = installFakeCore({ loadDeviceSettings: () => ({ printer: 'P1', drawerOnCash: true }) });
     expect(await openCashDrawer('P1', true)).toEqual({ ok: false, silent: true, message: 'browser' });
     expect(await openDrawerNow()).toEqual({ ok: false, silent: true, message: 'browser' });
     const reports: string[] = [];
     await autoOpenDrawer((m) => reports.push(m));
     expect(reports).toEqual([]);
-    expect(sent.map((s) => s.cmd)).toEqual(['loadDeviceSettings']);
+    expect(core.names()).toEqual(['loadDeviceSettings']);
   });
 
   it('invokeNative fails with no_shell', async () => {
-    useTransport('browser', () => fail('unexpected'));
+    installFakeCore({ list_printers: () => ({ printers: ['P1'], default: 'P1' }) });
     await expect(invokeNative('list_printers', {})).rejects.toThrow('no_shell');
   });
 });
 
 describe('drawer in the native window', () => {
   it('sends the saved printer and pin, and reports failures in Arabic', async () => {
-    const sent = useTransport('native', (cmd) => {
-      if (cmd === 'loadDeviceSettings') return { ok: true, result: { printer: 'Caisse', drawerPin5: true } };
-      if (cmd === 'open_cash_drawer') return fail('open:1801');
-      return fail('unexpected');
-    });
+    const core = installFakeCore(
+      {
+        loadDeviceSettings: () => ({ printer: 'Caisse', drawerPin5: true }),
+        open_cash_drawer: () => {
+          throw refusal('open:1801');
+        },
+      },
+      'native',
+    );
     const reports: string[] = [];
     await autoOpenDrawer((m) => reports.push(m));
-    expect(sent[1]).toEqual({ cmd: 'open_cash_drawer', args: { printer: 'Caisse', pin5: true } });
+    expect(core.sent[1]).toEqual({ cmd: 'open_cash_drawer', args: { printer: 'Caisse', pin5: true } });
     expect(reports).toEqual(['الطابعة «Caisse» غير موجودة في Windows. أعد اختيارها من الإعدادات.']);
   });
 
   it('refuses a blank printer before calling the host', async () => {
-    const sent = useTransport('native', () => ({ ok: true, result: null }));
+    const core = installFakeCore({ open_cash_drawer: () => null }, 'native');
     expect(await openCashDrawer('  ')).toEqual({ ok: false, silent: false, message: NO_PRINTER_MESSAGE });
-    expect(sent).toEqual([]);
+    expect(core.sent).toEqual([]);
   });
 
   it('does nothing automatically when drawerOnCash is off', async () => {
-    const sent = useTransport('native', (cmd) =>
-      cmd === 'loadDeviceSettings' ? { ok: true, result: { printer: 'Caisse', drawerOnCash: false } } : { ok: true, result: null },
+    const core = installFakeCore(
+      { loadDeviceSettings: () => ({ printer: 'Caisse', drawerOnCash: false }), open_cash_drawer: () => null },
+      'native',
     );
     const reports: string[] = [];
     await autoOpenDrawer((m) => reports.push(m));
-    expect(sent.map((s) => s.cmd)).toEqual(['loadDeviceSettings']);
+    expect(core.names()).toEqual(['loadDeviceSettings']);
     expect(reports).toEqual([]);
   });
 
   it('a stored record holding only the printer keeps every other default', async () => {
-    useTransport('native', () => ({ ok: true, result: { printer: 'X', oskLang: 42 } }));
+    // A record written by hand or by an older version: the wrong type is the point.
+    installFakeCore({ loadDeviceSettings: () => ({ printer: 'X', oskLang: 42 as never }) }, 'native');
     expect(await loadDeviceSettings()).toEqual({
       osk: false,
       oskLang: 'ar',

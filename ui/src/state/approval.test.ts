@@ -1,5 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import type { BridgeReply } from '../bridge';
+import type { ApprovalSubject } from '../bridge/commands';
+import { installFakeCore, refusal, type FakeCore } from '../bridge/fakeCore';
 import { setTransport } from '../bridge/transport';
 import { appState } from './app';
 import { approvalState, cancelApproval, requestApproval, submitApprovalPin, withApproval } from './approval';
@@ -7,21 +8,11 @@ import { approvalState, cancelApproval, requestApproval, submitApprovalPin, with
 const cashier = { id: 'u1', name: 'سلمى', role: 'cashier' as const };
 const manager = { id: 'u2', name: 'كريم', role: 'manager' as const };
 
-let replies: Record<string, (args: any) => BridgeReply<unknown>>;
-let sent: { cmd: string; args: any }[];
+let core: FakeCore;
 
 beforeEach(() => {
   vi.useFakeTimers();
-  sent = [];
-  replies = {};
-  setTransport({
-    kind: 'browser',
-    async send(cmd, args) {
-      sent.push({ cmd, args });
-      return replies[cmd]?.(args) ?? { ok: false, error: { message: `unexpected ${cmd}` } };
-    },
-    listen: () => () => {},
-  });
+  core = installFakeCore();
   appState.actor.value = cashier;
   appState.permissions.value = ['sell', 'discount', 'customers'];
   appState.tick.value = 0;
@@ -34,13 +25,14 @@ afterEach(() => {
   vi.useRealTimers();
 });
 
-const drawer = { perm: 'cash_moves', reason: 'فتح الدرج يدوياً' };
-const refund = { perm: 'refund', reason: 'إرجاع من الفاتورة #12' };
+const drawer: ApprovalSubject = { perm: 'cash_moves', reason: 'فتح الدرج يدوياً' };
+const refund: ApprovalSubject = { perm: 'refund', reason: 'إرجاع من الفاتورة #12' };
 const returnArgs = { saleId: 's-12', lines: [], method: 'cash' as const, restock: true };
+const posted = { id: 'r-1', number: 1, total: 0 };
 
 describe('approval', () => {
   beforeEach(() => {
-    replies.approvalSubject = ({ cmd }) => ({ ok: true, result: cmd === 'postReturn' ? refund : drawer });
+    core.answer({ approvalSubject: ({ cmd }) => (cmd === 'postReturn' ? refund : drawer) });
   });
 
   it('shows what the core says is approved, and a new request answers the pending one with nothing', async () => {
@@ -56,7 +48,11 @@ describe('approval', () => {
   });
 
   it('a call the core refuses asks nobody for a PIN and shows the refusal', async () => {
-    replies.approvalSubject = () => ({ ok: false, error: { name: 'PosError', code: 'invalid', message: 'الفاتورة غير موجودة.' } });
+    core.answer({
+      approvalSubject: () => {
+        throw refusal('الفاتورة غير موجودة.', 'invalid');
+      },
+    });
     expect(await requestApproval('postReturn', returnArgs)).toBeUndefined();
     expect(approvalState.open.value).toBe(false);
     expect(appState.toasts.value.map((t) => t.text)).toEqual(['الفاتورة غير موجودة.']);
@@ -64,10 +60,12 @@ describe('approval', () => {
 
   it('a refused PIN keeps the dialog open with the core message; a good one yields the ticket for that call', async () => {
     const request = requestApproval('postReturn', returnArgs);
-    replies.approve = ({ pin }) =>
-      pin === '9999'
-        ? { ok: true, result: { ok: true, ticket: 't-1', approver: manager, ...refund } }
-        : { ok: true, result: { ok: false, waitMs: 0, message: 'رقم سري غير صحيح' } };
+    core.answer({
+      approve: ({ pin }) =>
+        pin === '9999'
+          ? { ok: true, ticket: 't-1', approver: manager, ...refund }
+          : { ok: false, waitMs: 0, message: 'رقم سري غير صحيح' },
+    });
     await vi.waitFor(() => expect(approvalState.open.value).toBe(true));
     await submitApprovalPin('1111');
     expect(approvalState.open.value).toBe(true);
@@ -76,30 +74,34 @@ describe('approval', () => {
     await submitApprovalPin('9999');
     expect(await request).toEqual({ ticket: 't-1', approver: manager });
     expect(approvalState.open.value).toBe(false);
-    expect(sent.at(-1)).toEqual({ cmd: 'approve', args: { cmd: 'postReturn', args: returnArgs, pin: '9999' } });
+    expect(core.sent.at(-1)).toEqual({ cmd: 'approve', args: { cmd: 'postReturn', args: returnArgs, pin: '9999' } });
   });
 
   it('withApproval runs directly when the user holds the permission', async () => {
     appState.permissions.value = ['refund'];
-    replies.postReturn = (args) => ({ ok: true, result: args });
-    expect(await withApproval('refund', 'postReturn', returnArgs, 'تم الإرجاع')).toEqual(returnArgs);
+    core.answer({ postReturn: () => posted });
+    expect(await withApproval('refund', 'postReturn', returnArgs, 'تم الإرجاع')).toEqual(posted);
+    expect(core.sent.at(-1)).toEqual({ cmd: 'postReturn', args: returnArgs });
     expect(approvalState.open.value).toBe(false);
     expect(appState.tick.value).toBe(1);
   });
 
   it('withApproval sends the ticket with the approved arguments, and runs nothing when cancelled', async () => {
-    replies.approve = () => ({ ok: true, result: { ok: true, ticket: 't-9', approver: manager, ...refund } });
-    replies.postReturn = (args) => ({ ok: true, result: args });
+    core.answer({
+      approve: () => ({ ok: true, ticket: 't-9', approver: manager, ...refund }),
+      postReturn: () => posted,
+    });
     const approved = withApproval('refund', 'postReturn', returnArgs, 'تم');
     await vi.waitFor(() => expect(approvalState.open.value).toBe(true));
     await submitApprovalPin('9999');
-    expect(await approved).toEqual({ ...returnArgs, approval: 't-9' });
+    expect(await approved).toEqual(posted);
+    expect(core.sent.at(-1)).toEqual({ cmd: 'postReturn', args: { ...returnArgs, approval: 't-9' } });
 
     const cancelled = withApproval('refund', 'postReturn', returnArgs, 'تم');
     await vi.waitFor(() => expect(approvalState.open.value).toBe(true));
     cancelApproval();
     expect(await cancelled).toBeUndefined();
-    expect(sent.filter((s) => s.cmd === 'postReturn')).toHaveLength(1);
+    expect(core.names().filter((name) => name === 'postReturn')).toHaveLength(1);
     expect(appState.toasts.value.map((t) => t.text)).toEqual(['تم']);
   });
 });

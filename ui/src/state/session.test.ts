@@ -1,5 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
-import type { AppSnapshot, BridgeReply } from '../bridge';
+import type { AppSnapshot, SignInResult } from '../bridge';
+import { installFakeCore } from '../bridge/fakeCore';
 import { setTransport } from '../bridge/transport';
 import { appState } from './app';
 import { openScreen } from './screens';
@@ -23,17 +24,15 @@ function snapshot(phase: AppSnapshot['phase'], actor: AppSnapshot['actor'], scre
   };
 }
 
-// The reply of the next command, held back until `answer` is called.
-let answer: (reply: BridgeReply<unknown>) => void;
+// The answers to setupShop and signIn, held back until given.
+let answerSetup: (snapshot: AppSnapshot) => void;
+let answerSignIn: (result: SignInResult) => void;
 
 beforeEach(() => {
-  setTransport({
-    kind: 'browser',
-    send(cmd) {
-      if (cmd === 'getSetting') return Promise.resolve({ ok: true, result: '1' });
-      return new Promise((resolve) => (answer = resolve));
-    },
-    listen: () => () => {},
+  installFakeCore({
+    getSetting: () => '1',
+    setupShop: () => new Promise((resolve) => (answerSetup = resolve)),
+    signIn: () => new Promise((resolve) => (answerSignIn = resolve)),
   });
   handleCoreEvent({ type: 'state', ...snapshot('setup', null) } as never);
 });
@@ -43,7 +42,7 @@ afterEach(() => setTransport(undefined));
 describe('entering a session', () => {
   it('lands on the screen the core chose, whether the reply or the event comes first', async () => {
     const replyFirst = setupShop({ storeName: 'محل', ownerName: 'سعيد', ownerPin: '1234', recoveryPassword: 'x'.repeat(8) });
-    answer({ ok: true, result: snapshot('ready', owner, 'settings') });
+    answerSetup(snapshot('ready', owner, 'settings'));
     await replyFirst;
     handleCoreEvent({ type: 'state', ...snapshot('ready', owner, 'settings') } as never);
     expect(appState.screen.value).toBe('settings');
@@ -53,7 +52,7 @@ describe('entering a session', () => {
     handleCoreEvent({ type: 'state', ...snapshot('ready', cashier) } as never);
     expect(appState.screen.value).toBe('pos');
     expect(appState.actor.value?.id).toBe(cashier.id);
-    answer({ ok: true, result: { ok: true, snapshot: snapshot('ready', cashier) } });
+    answerSignIn({ ok: true, snapshot: snapshot('ready', cashier) });
     expect(await eventFirst).toBe(true);
   });
 
@@ -62,7 +61,7 @@ describe('entering a session', () => {
     handleCoreEvent({ type: 'state', ...snapshot('ready', owner, 'settings') } as never);
     expect(appState.screen.value).toBe('settings');
     openScreen('products');
-    answer({ ok: true, result: snapshot('ready', owner, 'settings') });
+    answerSetup(snapshot('ready', owner, 'settings'));
     await setup;
     expect(appState.screen.value).toBe('products');
   });

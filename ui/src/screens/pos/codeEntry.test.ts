@@ -1,6 +1,7 @@
 // @vitest-environment happy-dom
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
-import type { BridgeReply, CodeMatch, Permission, ProductListRow, VariantListRow } from '../../bridge';
+import type { CodeMatch, Permission, ProductListRow, VariantListRow } from '../../bridge';
+import { installFakeCore } from '../../bridge/fakeCore';
 import { setTransport } from '../../bridge/transport';
 import { appState } from '../../state/app';
 import { enterCode } from './codeEntry';
@@ -26,24 +27,14 @@ const CODES: Record<string, CodeMatch> = {
 let delays: Record<string, number>;
 
 function fakeCore(): void {
-  setTransport({
-    kind: 'browser',
-    async send(cmd, args: any): Promise<BridgeReply<unknown>> {
-      switch (cmd) {
-        case 'findByCode':
-          await new Promise((r) => setTimeout(r, delays[args.code] ?? 0));
-          return { ok: true, result: CODES[args.code] ?? null };
-        case 'listProducts':
-          return { ok: true, result: PRODUCTS[args.id] ? [PRODUCTS[args.id]] : [] };
-        case 'listVariants':
-          return { ok: true, result: VARIANTS[args.productId] ?? [] };
-        case 'displayCode':
-          return { ok: true, result: args.code };
-        default:
-          return { ok: false, error: { message: `unexpected ${cmd}` } };
-      }
+  installFakeCore({
+    findByCode: async ({ code }) => {
+      await new Promise((r) => setTimeout(r, delays[code] ?? 0));
+      return CODES[code] ?? null;
     },
-    listen: () => () => {},
+    listProducts: ({ id }) => (id && PRODUCTS[id] ? [PRODUCTS[id]] : []),
+    listVariants: ({ productId }) => VARIANTS[productId] ?? [],
+    displayCode: ({ code }) => code,
   });
 }
 

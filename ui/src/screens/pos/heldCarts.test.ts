@@ -1,5 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
-import type { BridgeReply } from '../../bridge';
+import type { CustomerRow } from '../../bridge';
+import { refusal, installFakeCore } from '../../bridge/fakeCore';
 import { setTransport } from '../../bridge/transport';
 import { appState } from '../../state/app';
 import { addToCart, type CartItem, type HeldCart } from './cartModel';
@@ -8,6 +9,16 @@ import { clearCart, pos } from './posState';
 
 const tea: CartItem = { productId: 'tea', colorId: null, sizeId: null, name: 'شاي', price: 1450 };
 const oil: CartItem = { productId: 'oil', colorId: null, sizeId: null, name: 'زيت', price: 4550 };
+const ADIL: CustomerRow = {
+  id: 'c1',
+  name: 'عادل',
+  phone: null,
+  balance: 2000,
+  credit_limit: 0,
+  note: null,
+  created_at: '2026-01-05T09:00:00Z',
+  active: 1,
+};
 
 let stored: string;
 let refuseSave: boolean;
@@ -20,21 +31,16 @@ beforeEach(() => {
   refuseSave = false;
   saves = 0;
   gate = null;
-  setTransport({
-    kind: 'browser',
-    async send(cmd, args: any): Promise<BridgeReply<unknown>> {
-      if (cmd === 'getSetting') return { ok: true, result: stored };
-      if (cmd === 'saveSettings') {
-        saves += 1;
-        if (gate) await gate;
-        if (refuseSave) return { ok: false, error: { message: 'تعذر الحفظ' } };
-        stored = args.values.held_carts;
-        return { ok: true, result: null };
-      }
-      if (cmd === 'getCustomer') return { ok: true, result: { id: args.id, name: 'عادل', phone: null, balance: 2000 } };
-      return { ok: false, error: { message: `unexpected ${cmd}` } };
+  installFakeCore({
+    getSetting: () => stored,
+    saveSettings: async ({ values }) => {
+      saves += 1;
+      if (gate) await gate;
+      if (refuseSave) throw refusal('تعذر الحفظ');
+      stored = values.held_carts;
+      return null;
     },
-    listen: () => () => {},
+    getCustomer: ({ id }) => ({ ...ADIL, id }),
   });
   clearCart();
   heldCarts.value = [];

@@ -1,5 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
-import type { BridgeReply, PricedCart } from '../../bridge';
+import type { PricedCart, SessionRow } from '../../bridge';
+import { installFakeCore } from '../../bridge/fakeCore';
 import { setTransport } from '../../bridge/transport';
 import { addToCart, type CartItem } from './cartModel';
 import { openPayment } from './openPayment';
@@ -17,18 +18,15 @@ let pending: (() => void)[];
 beforeEach(() => {
   asked = [];
   pending = [];
-  setTransport({
-    kind: 'browser',
-    send(cmd, args: any): Promise<BridgeReply<unknown>> {
-      if (cmd === 'currentSession') return Promise.resolve({ ok: true, result: { id: 's1' } });
-      if (cmd !== 'priceCart') return Promise.resolve({ ok: false, error: { message: `unexpected ${cmd}` } });
-      const lines = args.lines as { productId: string; qty: number }[];
+  installFakeCore({
+    // Only what opening the panel reads of the session.
+    currentSession: () => ({ id: 's1' }) as SessionRow,
+    priceCart: ({ lines }) => {
       asked.push(lines.map((l) => `${l.productId}×${l.qty}`).join(' '));
       const total = lines.reduce((sum, l) => sum + PRICES[l.productId]! * l.qty, 0);
-      const priced = { subtotal: total, discount: 0, tax: 0, total, lines: [] } as unknown as PricedCart;
-      return new Promise((resolve) => pending.push(() => resolve({ ok: true, result: priced })));
+      const priced: PricedCart = { subtotal: total, discount: 0, tax: 0, total, costTotal: 0, lines: [] };
+      return new Promise((resolve) => pending.push(() => resolve(priced)));
     },
-    listen: () => () => {},
   });
   clearCart();
   closeAllDialogs();

@@ -1,7 +1,7 @@
 // @vitest-environment happy-dom
 import { h, render } from 'preact';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import type { BridgeReply } from '../../bridge';
+import { installFakeCore } from '../../bridge/fakeCore';
 import { setTransport } from '../../bridge/transport';
 import { setSoundOptions } from '../../state/sounds';
 import { loadSoundSetting } from '../../state/soundSwitch';
@@ -12,17 +12,12 @@ let root: HTMLElement;
 
 beforeEach(() => {
   stored = '0';
-  setTransport({
-    kind: 'browser',
-    async send(cmd, args: any): Promise<BridgeReply<unknown>> {
-      if (cmd === 'getSetting') return { ok: true, result: stored };
-      if (cmd === 'saveSettings') {
-        stored = args.values.sound_enabled;
-        return { ok: true, result: null };
-      }
-      return { ok: false, error: { message: `unexpected ${cmd}` } };
+  installFakeCore({
+    getSetting: () => stored,
+    saveSettings: ({ values }) => {
+      stored = values.sound_enabled;
+      return null;
     },
-    listen: () => () => {},
   });
   setSoundOptions(true);
   root = document.createElement('div');

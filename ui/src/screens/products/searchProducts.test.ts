@@ -1,24 +1,18 @@
 import { afterEach, describe, expect, it } from 'vitest';
-import type { BridgeReply } from '../../bridge/commands';
+import type { ProductListRow } from '../../bridge/commands';
+import { installFakeCore } from '../../bridge/fakeCore';
 import { setTransport } from '../../bridge/transport';
 import { searchProducts } from './searchProducts';
 
-const row = (id: string) => ({ id, name: `P${id}` });
+/** Only what the search reads of a product. */
+const row = (id: string) => ({ id, name: `P${id}` }) as ProductListRow;
 
 /** A core that lists `listed` (or, asked by id, that product) and finds `found` by any code. */
-function fakeCore(listed: { id: string }[], found: string | null, byId: Record<string, { id: string }[]> = {}) {
-  const sent: { cmd: string; args: any }[] = [];
-  setTransport({
-    kind: 'browser',
-    async send(cmd, args: any): Promise<BridgeReply<unknown>> {
-      sent.push({ cmd, args });
-      if (cmd === 'listProducts') return { ok: true, result: args.id ? (byId[args.id] ?? []) : listed };
-      if (cmd === 'findByCode') return { ok: true, result: found ? { product: row(found), variant: null } : null };
-      return { ok: false, error: { message: 'unexpected' } };
-    },
-    listen: () => () => {},
-  });
-  return sent;
+function fakeCore(listed: ProductListRow[], found: string | null, byId: Record<string, ProductListRow[]> = {}) {
+  return installFakeCore({
+    listProducts: (filter) => (filter.id ? (byId[filter.id] ?? []) : listed),
+    findByCode: () => (found ? { product: row(found), variant: null } : null),
+  }).sent;
 }
 
 afterEach(() => setTransport(undefined));
