@@ -15,6 +15,9 @@ namespace qasirola::accounts {
 namespace {
 
 constexpr int MAX_LISTED_CUSTOMERS = 500;
+constexpr std::size_t MAX_WALK_IN_NAME = 60;
+
+bool continuesCharacter(char byte) { return (static_cast<unsigned char>(byte) & 0xC0) == 0x80; }
 
 }  // namespace
 
@@ -51,6 +54,16 @@ ON CONFLICT(id) DO UPDATE SET
                 {"now", store::ctxNow(ctx)}});
   });
   return id;
+}
+
+std::string walkInName(std::string_view name) {
+  const std::string_view trimmed = catalog::trimWhitespace(name);
+  std::size_t end = 0;
+  for (std::size_t characters = 0; end < trimmed.size() && characters < MAX_WALK_IN_NAME; ++characters) {
+    ++end;
+    while (end < trimmed.size() && continuesCharacter(trimmed[end])) ++end;
+  }
+  return std::string(trimmed.substr(0, end));
 }
 
 std::optional<store::Row> getCustomer(const store::DomainContext& ctx, std::string_view id) {

@@ -32,6 +32,10 @@ struct CustomerInput {
 // with this id (balance and creation time stay). No journal entry. Returns the id.
 std::string saveCustomer(const store::DomainContext& ctx, const CustomerInput& input);
 
+// The name typed at the counter for a customer not in the list: trimmed and cut to 60 characters;
+// empty means no name.
+std::string walkInName(std::string_view name);
+
 std::optional<store::Row> getCustomer(const store::DomainContext& ctx, std::string_view id);
 
 }  // namespace qasirola::accounts

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "catalog/money.h"
 #include "store/database.h"
@@ -52,6 +53,7 @@ PricedLine priceLine(store::Database& db, const CartLine& input) {
   const double discount = std::trunc(input.lineDiscount);
   if (!(discount >= 0 && discount <= static_cast<double>(line.gross))) throw PosError("خصم السطر غير صالح.");
   line.lineDiscount = static_cast<std::int64_t>(discount);
+  line.amount = line.gross - line.lineDiscount;
   return line;
 }
 
@@ -105,7 +107,22 @@ PricedCart priceCart(const store::DomainContext& ctx, const std::vector<CartLine
     cart.total += line.total;
     cart.costTotal += line.unitCost * line.qty;
   }
+  cart.discountNeedsApproval = discountNeedsApproval(ctx, cart);
   return cart;
+}
+
+std::int64_t cashierDiscountLimit(store::Database& db) {
+  const std::string text = store::getSetting(db, "cashier_max_discount_bp");
+  char* end = nullptr;
+  const double value = std::strtod(text.c_str(), &end);
+  if (end == text.c_str() || !std::isfinite(value)) return 0;
+  return static_cast<std::int64_t>(std::floor(value + 0.5));
+}
+
+bool discountNeedsApproval(const store::DomainContext& ctx, const PricedCart& cart) {
+  if (cart.discount <= 0 || ctx.actor.role != "cashier") return false;
+  if (ctx.approver && ctx.approver->role != "cashier") return false;
+  return cart.discount > catalog::rateOf(cart.subtotal, cashierDiscountLimit(ctx.db));
 }
 
 nlohmann::json toJson(const PricedLine& line) {
@@ -115,14 +132,15 @@ nlohmann::json toJson(const PricedLine& line) {
           {"unitCost", line.unitCost},     {"gross", line.gross},
           {"lineDiscount", line.lineDiscount}, {"cartDiscount", line.cartDiscount},
           {"taxRate", line.taxRate},       {"tax", line.tax},
-          {"total", line.total}};
+          {"total", line.total},           {"amount", line.amount}};
 }
 
 nlohmann::json toJson(const PricedCart& cart) {
   nlohmann::json lines = nlohmann::json::array();
   for (const auto& line : cart.lines) lines.push_back(toJson(line));
   return {{"lines", std::move(lines)}, {"subtotal", cart.subtotal}, {"discount", cart.discount},
-          {"tax", cart.tax},           {"total", cart.total},       {"costTotal", cart.costTotal}};
+          {"tax", cart.tax},           {"total", cart.total},       {"costTotal", cart.costTotal},
+          {"discountNeedsApproval", cart.discountNeedsApproval}};
 }
 
 }  // namespace qasirola::selling

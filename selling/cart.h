@@ -40,6 +40,7 @@ struct PricedLine {
   std::int64_t taxRate = 0;
   std::int64_t tax = 0;
   std::int64_t total = 0;
+  std::int64_t amount = 0;  // gross less the line's own discount: what the ticket shows beside it
 };
 
 struct PricedCart {
@@ -49,12 +50,20 @@ struct PricedCart {
   std::int64_t tax = 0;
   std::int64_t total = 0;
   std::int64_t costTotal = 0;
+  bool discountNeedsApproval = false;  // the actor may not give this discount without a manager
 };
 
 // Prices a cart from the database (never from what a screen shows): options' supplements, line and
 // cart discounts, and tax as the shop enters its prices. No permission needed.
 PricedCart priceCart(const store::DomainContext& ctx, const std::vector<CartLine>& lines,
                      const std::optional<CartDiscount>& cartDiscount = std::nullopt);
+
+// The setting `cashier_max_discount_bp` read as a number; empty or unreadable text allows nothing.
+std::int64_t cashierDiscountLimit(store::Database& db);
+
+// A cashier, with no manager approving, giving more than `rateOf`(subtotal, limit) off. Decides
+// both the flag on the priced cart and the refusal of the sale.
+bool discountNeedsApproval(const store::DomainContext& ctx, const PricedCart& cart);
 
 nlohmann::json toJson(const PricedLine& line);
 nlohmann::json toJson(const PricedCart& cart);

@@ -27,11 +27,6 @@ std::int64_t roundDiv(__int128 a, __int128 b) {
   return static_cast<std::int64_t>(q);
 }
 
-bool mayRefund(const store::DomainContext& ctx) {
-  if (access::can(ctx, "refund")) return true;
-  return ctx.actor.role == "cashier" && store::getSetting(ctx.db, "cashier_can_refund") == "1";
-}
-
 struct ReturnedLine {
   std::string saleLineId;
   std::int64_t qty = 0;
@@ -54,6 +49,11 @@ void restock(const store::DomainContext& ctx, const store::Row& saleLine, std::i
 }
 
 }  // namespace
+
+bool mayRefund(const store::DomainContext& ctx) {
+  if (access::can(ctx, "refund")) return true;
+  return ctx.actor.role == "cashier" && store::getSetting(ctx.db, "cashier_can_refund") == "1";
+}
 
 std::int64_t refundShare(std::int64_t lineTotal, std::int64_t lineQty, std::int64_t returnedQty, std::int64_t qty) {
   if (lineQty <= 0) return 0;

@@ -33,6 +33,10 @@ struct PostedReturn {
 // while `cashier_can_refund` is "1". Website orders are returned through the platform only.
 PostedReturn postReturn(const store::DomainContext& ctx, const ReturnRequest& request);
 
+// Whether the actor may refund alone: `refund` (theirs or a non-cashier approver's), or a cashier
+// while `cashier_can_refund` is "1". Without it a manager's PIN is asked.
+bool mayRefund(const store::DomainContext& ctx);
+
 // The refund of `qty` more units of a line of `lineQty` units totalling `lineTotal`, of which
 // `returnedQty` went back already: round(total × (returned + qty) / lineQty) − round(total × returned / lineQty).
 std::int64_t refundShare(std::int64_t lineTotal, std::int64_t lineQty, std::int64_t returnedQty, std::int64_t qty);

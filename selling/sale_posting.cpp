@@ -5,6 +5,8 @@
 #include <cstdlib>
 
 #include "access/permissions.h"
+#include "accounts/customers.h"
+#include "accounts/phone.h"
 #include "accounts/sessions.h"
 #include "catalog/money.h"
 #include "catalog/stock_ledger.h"
@@ -28,22 +30,11 @@ bool isCounterMethod(const std::string& method) {
   return method == "cash" || method == "card" || method == "transfer" || method == "credit";
 }
 
-// The setting read as a number; empty or unreadable text counts as no allowance at all.
-std::int64_t cashierDiscountLimit(store::Database& db) {
-  const std::string text = store::getSetting(db, "cashier_max_discount_bp");
-  char* end = nullptr;
-  const double value = std::strtod(text.c_str(), &end);
-  if (end == text.c_str() || !std::isfinite(value)) return 0;
-  return static_cast<std::int64_t>(std::floor(value + 0.5));
-}
-
 void checkDiscount(const store::DomainContext& ctx, const PricedCart& cart) {
   if (cart.discount <= 0) return;
   if (!access::can(ctx, "discount")) throw PosError("ليست لديك صلاحية الخصم.", "forbidden");
-  const bool approvedByManager = ctx.approver && ctx.approver->role != "cashier";
-  if (ctx.actor.role != "cashier" || approvedByManager) return;
-  const std::int64_t limit = cashierDiscountLimit(ctx.db);
-  if (cart.discount > catalog::rateOf(cart.subtotal, limit)) {
+  if (discountNeedsApproval(ctx, cart)) {
+    const std::int64_t limit = cashierDiscountLimit(ctx.db);
     throw PosError("الخصم يتجاوز الحد المسموح للكاشير (" + plainPercent(limit) + "%).", "discount_limit");
   }
 }
@@ -136,14 +127,15 @@ CheckedSale checkSale(const store::DomainContext& ctx, const SaleRequest& reques
   }
 
   // The customer's name and phone as they were at the time of sale; a customer not in the list
-  // keeps what was typed. An id that names no customer fails on its foreign key when written.
+  // keeps what was typed, cleaned (an unusable phone is dropped, not refused). An id that names no
+  // customer fails on its foreign key when written.
   if (chosenCustomer) {
     sale.customerId = *request.customerId;
     sale.customerName = customer ? (*customer)["name"] : Value(nullptr);
     sale.customerPhone = customer ? (*customer)["phone"] : Value(nullptr);
   } else {
-    sale.customerName = textOrNull(request.customerName);
-    sale.customerPhone = textOrNull(request.customerPhone);
+    sale.customerName = textOrNull(accounts::walkInName(request.customerName.value_or("")));
+    sale.customerPhone = textOrNull(accounts::walkInPhone(request.customerPhone.value_or("")));
   }
   return sale;
 }

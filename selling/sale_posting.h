@@ -20,7 +20,8 @@ struct SaleRequest {
   std::optional<CartDiscount> cartDiscount = std::nullopt;
   std::vector<PaymentInput> payments{};
   std::optional<std::string> customerId = std::nullopt;
-  // A customer who is not in the list; ignored when customerId is given.
+  // A customer who is not in the list, as typed; ignored when customerId is given. The name is
+  // trimmed and cut to 60 characters, the phone kept only when it reads as one.
   std::optional<std::string> customerName = std::nullopt;
   std::optional<std::string> customerPhone = std::nullopt;
   std::optional<std::string> note = std::nullopt;

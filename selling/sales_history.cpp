@@ -4,6 +4,7 @@
 
 #include "access/permissions.h"
 #include "accounts/sessions.h"
+#include "selling/returns.h"
 
 namespace qasirola::selling {
 namespace {
@@ -89,7 +90,8 @@ std::optional<nlohmann::json> saleDetail(const store::DomainContext& ctx, std::s
       {"returns", rows(db.all(R"(SELECT id, number, created_at, total, refund_method, reason FROM returns
                                   WHERE sale_id = ? ORDER BY created_at, rowid)",
                               id))},
-      {"online", std::move(online)}};
+      {"online", std::move(online)},
+      {"returnNeedsApproval", !mayRefund(ctx)}};
 }
 
 }  // namespace qasirola::selling

@@ -27,7 +27,8 @@ struct SalesQuery {
 // when no session is open).
 std::vector<store::Row> searchSales(const store::DomainContext& ctx, const SalesQuery& query);
 
-// {sale, lines, payments, returns, online}, or nullopt when there is no such sale.
+// {sale, lines, payments, returns, online, returnNeedsApproval}, or nullopt when there is no such
+// sale. returnNeedsApproval: the actor may not refund without a manager's PIN.
 std::optional<nlohmann::json> saleDetail(const store::DomainContext& ctx, std::string_view saleId);
 
 }  // namespace qasirola::selling

@@ -35,6 +35,30 @@ TEST(Phone, KeepsDigitsAndPlusOnly) {
   EXPECT_EQ(normalizePhone("٠٦١٢"), "");  // Arabic-Indic digits are not kept
 }
 
+TEST(Phone, AWalkInPhoneIsKeptOnlyWhenItReadsAsOne) {
+  struct Case {
+    const char* typed;
+    const char* kept;
+  };
+  for (const auto& [typed, kept] : {Case{"06 12 34 56 78", "0612345678"}, Case{"+212-612.345.678", "+212612345678"},
+                                    Case{"061234567", "061234567"}, Case{"06123456", ""},
+                                    Case{"1234567890123456", ""}, Case{"+123456789012345", "+123456789012345"},
+                                    Case{"06(12)345678", ""}, Case{"++612345678", ""}, Case{"", ""}, Case{"٠٦١٢٣٤٥٦٧٨", ""}}) {
+    EXPECT_EQ(walkInPhone(typed), kept) << typed;
+  }
+}
+
+TEST(WalkInName, IsTrimmedAndCutToSixtyCharactersNotBytes) {
+  EXPECT_EQ(walkInName("  زائر \t"), "زائر");
+  EXPECT_EQ(walkInName("   "), "");
+  std::string arabic;
+  for (int i = 0; i < 80; ++i) arabic += "أ";
+  std::string sixty;
+  for (int i = 0; i < 60; ++i) sixty += "أ";
+  EXPECT_EQ(walkInName(arabic), sixty);
+  EXPECT_EQ(walkInName(std::string(60, 'x')), std::string(60, 'x'));
+}
+
 TEST_F(CustomersTest, SavingCreatesOrReplacesTheEditableFieldsOnly) {
   EXPECT_EQ(refusal([&] { save("   "); }).what(), std::string("اسم الزبون مطلوب."));
 

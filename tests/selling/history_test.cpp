@@ -101,6 +101,22 @@ TEST_F(HistoryTest, DetailCarriesLinesPaymentsAndReturns) {
   EXPECT_FALSE(saleDetail(ownerCtx(), "no-such-sale"));
 }
 
+TEST_F(HistoryTest, DetailSaysWhetherAReturnNeedsAManager) {
+  openSession();
+  const auto sale = postSale(ownerCtx(), {.lines = {line(item)}, .payments = {{"cash", 1000000}}});
+  struct Case {
+    const store::Actor* actor;
+    const char* cashierCanRefund;
+    bool needsApproval;
+  };
+  for (const auto& c : {Case{&owner, "0", false}, Case{&manager, "0", false}, Case{&cashier, "0", true},
+                        Case{&cashier, "1", false}, Case{&cashier, "yes", true}}) {
+    setting("cashier_can_refund", c.cashierCanRefund);
+    SCOPED_TRACE(c.actor->role + " " + c.cashierCanRefund);
+    EXPECT_EQ((*saleDetail(ctxFor(*c.actor), sale.id))["returnNeedsApproval"], c.needsApproval);
+  }
+}
+
 TEST_F(HistoryTest, DetailOfAWebsiteOrderShowsItsDelivery) {
   openSession();
   const auto sale = sell({line(item)});

@@ -193,6 +193,66 @@ TEST_F(PostingTest, CashierDiscountLimitGivesWayToAManagersApproval) {
   EXPECT_EQ(refusal([&] { sale(ctxFor(cashier), 1); }).what(), std::string("الخصم يتجاوز الحد المسموح للكاشير (0%)."));
 }
 
+// The flag the counter asks a PIN from and the refusal of the sale come from one rule: at the
+// limit a cashier needs nobody, one centime above a manager; owners and managers have no limit.
+TEST_F(PostingTest, PricedCartFlagsExactlyTheDiscountsThatPostingRefuses) {
+  setting("cashier_max_discount_bp", "1000");
+  const auto item = product({.name = "سلعة", .price = 10000, .openingQty = 100});
+  struct Case {
+    const char* who;
+    double discount;
+    bool needsApproval;
+  };
+  const Case cases[] = {
+      {"cashier", 999, false}, {"cashier", 1000, false}, {"cashier", 1001, true}, {"cashier", 0, false},
+      {"manager", 999, false}, {"manager", 1000, false}, {"manager", 1001, false},
+      {"owner", 999, false},   {"owner", 1000, false},   {"owner", 9000, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.who) + " " + std::to_string(c.discount));
+    const auto& actor = std::string(c.who) == "cashier" ? cashier : std::string(c.who) == "manager" ? manager : owner;
+    const SaleRequest request{.lines = {line(item)},
+                              .cartDiscount = CartDiscount{"amount", c.discount},
+                              .payments = {{"cash", 10000}}};
+    EXPECT_EQ(priceCart(ctxFor(actor), request.lines, request.cartDiscount).discountNeedsApproval, c.needsApproval);
+    if (c.needsApproval) {
+      EXPECT_EQ(refusal([&] { postSale(ctxFor(actor), request); }).code(), "discount_limit");
+      EXPECT_FALSE(priceCart(ctxFor(actor, manager), request.lines, request.cartDiscount).discountNeedsApproval);
+      EXPECT_NO_THROW(postSale(ctxFor(actor, manager), request));
+    } else {
+      EXPECT_NO_THROW(postSale(ctxFor(actor), request));
+    }
+  }
+  // An empty or unreadable setting allows a cashier nothing.
+  for (const char* limit : {"", "abc"}) {
+    setting("cashier_max_discount_bp", limit);
+    EXPECT_TRUE(priceCart(ctxFor(cashier), {line(item)}, CartDiscount{"amount", 1}).discountNeedsApproval);
+  }
+}
+
+TEST_F(PostingTest, AWalkInCustomersNameAndPhoneAreCleaned) {
+  struct Case {
+    std::optional<std::string> name, phone;
+    nlohmann::json storedName, storedPhone;
+  };
+  const Case cases[] = {
+      {"  Ali  ", "06 12 34 56 78", "Ali", "0612345678"},
+      {"", "+212-612.345.678", nullptr, "+212612345678"},
+      {"   ", "0612", nullptr, nullptr},
+      {std::string(70, 'x'), "06 12 34 56 7a", std::string(60, 'x'), nullptr},
+      {std::nullopt, std::nullopt, nullptr, nullptr},
+  };
+  for (const auto& c : cases) {
+    auto request = example({{"cash", 5850}});
+    request.customerName = c.name;
+    request.customerPhone = c.phone;
+    const auto posted = postSale(ctxFor(cashier), request);
+    const auto sale = *db->get("SELECT customer_name, customer_phone FROM sales WHERE id = ?", store::Params::array({posted.id}));
+    EXPECT_EQ(sale["customer_name"], c.storedName);
+    EXPECT_EQ(sale["customer_phone"], c.storedPhone);
+  }
+}
+
 TEST(PlainPercent, WritesTheLimitAsAPlainNumber) {
   EXPECT_EQ(plainPercent(500), "5");
   EXPECT_EQ(plainPercent(1250), "12.5");

@@ -25,6 +25,9 @@ TEST_F(PricingTest, WorkedExampleInBothTaxModes) {
   EXPECT_EQ(included.tax, 450);
   EXPECT_EQ(included.total, 5850);
   EXPECT_EQ(included.costTotal, 2 * 900 + 2500);
+  // The ticket's amount beside each line: before the cart discount, after the line's own.
+  EXPECT_EQ(included.lines[0].amount, 3000);
+  EXPECT_EQ(included.lines[1].amount, 3500);
 
   setting("prices_include_tax", "0");
   const auto added = priceCart(ownerCtx(), lines, tenPercent);

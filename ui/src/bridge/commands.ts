@@ -349,6 +349,8 @@ export interface PricedLine {
   taxRate: number;
   tax: number;
   total: number;
+  /** `gross` less the line's own discount: the amount the ticket shows beside the line. */
+  amount: number;
 }
 
 export interface PricedCart {
@@ -359,6 +361,8 @@ export interface PricedCart {
   tax: number;
   total: number;
   costTotal: number;
+  /** The signed-in user may not give this discount without a manager's PIN. */
+  discountNeedsApproval: boolean;
 }
 
 export interface SalePaymentInput {
@@ -488,6 +492,8 @@ export interface SaleDetail {
   /** Oldest first. */
   returns: SaleReturnRow[];
   online: SaleOnlineInfo | null;
+  /** The signed-in user may not refund without a manager's PIN. */
+  returnNeedsApproval: boolean;
 }
 
 /**

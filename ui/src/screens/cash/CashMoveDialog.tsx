@@ -6,8 +6,7 @@ import { ProofPhotoField } from '../../components/ProofPhotoField';
 import { parseAmount } from '../../format';
 import type { ShrunkImage } from '../../images';
 import { withApproval } from '../../state/approval';
-import { ERROR_TOAST_MS, toast } from '../../state/toasts';
-import { CASH_MOVE_TITLES, cashMoveProblem, type CashMoveForm } from './cashForms';
+import { CASH_MOVE_TITLES, type CashMoveForm } from './cashForms';
 import { kickDrawer } from './kickDrawer';
 import { proofOf } from './proof';
 
@@ -27,11 +26,6 @@ export function CashMoveDialog({ kind, categories, onClose }: CashMoveDialogProp
 
   const save = async () => {
     if (busy) return;
-    const problem = cashMoveProblem(form);
-    if (problem) {
-      toast(problem, 'error', ERROR_TOAST_MS);
-      return;
-    }
     setBusy(true);
     try {
       const id = await withApproval(

@@ -6,8 +6,7 @@ import { ProofPhotoField } from '../../components/ProofPhotoField';
 import { parseAmount } from '../../format';
 import type { ShrunkImage } from '../../images';
 import { withApproval } from '../../state/approval';
-import { ERROR_TOAST_MS, toast } from '../../state/toasts';
-import { EXPENSE_METHODS, expenseProblem, type ExpenseForm } from './cashForms';
+import { EXPENSE_METHODS, type ExpenseForm } from './cashForms';
 import { kickDrawer } from './kickDrawer';
 import { proofOf } from './proof';
 
@@ -20,11 +19,6 @@ export function ExpenseDialog({ categories, onClose }: { categories: string[]; o
 
   const save = async () => {
     if (busy) return;
-    const problem = expenseProblem(form);
-    if (problem) {
-      toast(problem, 'error', ERROR_TOAST_MS);
-      return;
-    }
     setBusy(true);
     try {
       const id = await withApproval(

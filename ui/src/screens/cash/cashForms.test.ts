@@ -1,44 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import {
-  cashMoveProblem,
-  differenceTone,
-  differenceWord,
-  expenseProblem,
-  monthRange,
-  type ExpenseForm,
-} from './cashForms';
-
-describe('cash move form', () => {
-  it.each([
-    [{ amount: '', reason: 'فكة' }, 'المبلغ غير صالح.'],
-    [{ amount: '0', reason: 'فكة' }, 'المبلغ غير صالح.'],
-    [{ amount: '-5', reason: 'فكة' }, 'المبلغ غير صالح.'],
-    [{ amount: 'abc', reason: 'فكة' }, 'المبلغ غير صالح.'],
-    [{ amount: '50', reason: '   ' }, 'اكتب سبب الحركة.'],
-    [{ amount: '0,01', reason: 'فكة' }, null],
-  ])('%j: %j', (fields, problem) => {
-    expect(cashMoveProblem({ category: 'أخرى', ...fields })).toBe(problem);
-  });
-});
-
-describe('expense form', () => {
-  const form = (fields: Partial<ExpenseForm>): ExpenseForm => ({
-    category: 'كراء',
-    amount: '100',
-    method: 'cash',
-    note: '',
-    ...fields,
-  });
-
-  it.each([
-    [{ amount: '' }, 'مبلغ المصروف غير صالح.'],
-    [{ amount: '-100' }, 'مبلغ المصروف غير صالح.'],
-    [{ category: ' ' }, 'اختر فئة المصروف.'],
-    [{ method: 'card' as const }, null],
-  ])('%j: %j', (fields, problem) => {
-    expect(expenseProblem(form(fields))).toBe(problem);
-  });
-});
+import { differenceTone, differenceWord, monthRange } from './cashForms';
 
 describe('drawer difference', () => {
   it.each([

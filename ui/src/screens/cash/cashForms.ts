@@ -1,8 +1,6 @@
-// What the cash register's dialogs check before asking anyone for a PIN, and the colours and words
-// of a drawer difference.
+// The cash register dialogs' forms, and the colours and words of a drawer difference.
 
 import type { CashMoveKind, DirectPaymentMethod } from '../../bridge/commands';
-import { parseAmount } from '../../format';
 
 export interface CashMoveForm {
   amount: string;
@@ -27,22 +25,6 @@ export const EXPENSE_METHODS: readonly { value: DirectPaymentMethod; label: stri
   { value: 'card', label: 'بطاقة' },
   { value: 'transfer', label: 'تحويل' },
 ];
-
-/**
- * The core's own refusal, found before a manager is called to the till for nothing; null when the
- * form may be sent.
- */
-export function cashMoveProblem(form: CashMoveForm): string | null {
-  if (parseAmount(form.amount) <= 0) return 'المبلغ غير صالح.';
-  if (form.reason.trim() === '') return 'اكتب سبب الحركة.';
-  return null;
-}
-
-export function expenseProblem(form: ExpenseForm): string | null {
-  if (parseAmount(form.amount) <= 0) return 'مبلغ المصروف غير صالح.';
-  if (form.category.trim() === '') return 'اختر فئة المصروف.';
-  return null;
-}
 
 export type DifferenceTone = 'green' | 'red' | 'amber';
 

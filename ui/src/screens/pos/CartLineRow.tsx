@@ -60,7 +60,6 @@ export function CartLineRow({ line, priced, pricedCart }: CartLineRowProps) {
   const [info] = useLoad(() => productInfo(line.productId), [line.productId], null);
   const warning = info ? lineWarning(line.qty, lineStockItems(line, info)) : null;
   const unit = priced?.unitPrice ?? line.price;
-  const amount = unit * line.qty - line.lineDiscount;
 
   return (
     <li class={flashing ? 'cart-line is-flashing' : 'cart-line'} data-line-key={line.key}>
@@ -95,7 +94,7 @@ export function CartLineRow({ line, priced, pricedCart }: CartLineRowProps) {
         </button>
       </div>
       <span class="cart-line-amount" dir="ltr">
-        {pricedCart ? formatMoney(amount) : ''}
+        {pricedCart && priced ? formatMoney(priced.amount) : ''}
       </span>
     </li>
   );

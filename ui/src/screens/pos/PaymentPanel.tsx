@@ -1,12 +1,10 @@
 import { useEffect, useLayoutEffect, useRef, useState } from 'preact/hooks';
-import { autoOpenDrawer, call } from '../../bridge';
+import { autoOpenDrawer } from '../../bridge';
 import type { PostedSale, PricedCart, SaleMethod, SaleRequest } from '../../bridge/commands';
 import { Icon } from '../../components/Icon';
 import type { IconName } from '../../components/icons';
 import { formatMoney, parseAmount, paymentMethodLabel } from '../../format';
-import { runActionAsync } from '../../state/actions';
-import { appState } from '../../state/app';
-import { approvalState, requestApproval } from '../../state/approval';
+import { approvalState } from '../../state/approval';
 import { SOUNDS } from '../../state/sounds';
 import { toast } from '../../state/toasts';
 import { cartLines, pieceCount } from './cartModel';
@@ -16,7 +14,6 @@ import {
   applySuggestion,
   BANK_NOTES,
   chooseMethod,
-  discountNeedsApproval,
   exactCash,
   isValidPhone,
   keypadKeyOf,
@@ -33,6 +30,7 @@ import {
   type PaymentState,
 } from './paymentModel';
 import { dialogs } from './posDialogs';
+import { postCounterSale } from './postCounterSale';
 import { clearCart, pos } from './posState';
 import { focusSearch } from './searchField';
 
@@ -40,14 +38,6 @@ export const FOCUS_SEARCH_AFTER_MS = 50;
 export const DRAWER_ERROR_MS = 5000;
 
 const METHOD_ICONS: Record<SaleMethod, IconName> = { cash: 'cash', card: 'card', transfer: 'bank', credit: 'credit' };
-
-async function cashierDiscountLimit(): Promise<number> {
-  try {
-    return Number(await call('getSetting', { key: 'cashier_max_discount_bp' })) || 0;
-  } catch {
-    return 0;
-  }
-}
 
 function afterSale(result: PostedSale, request: SaleRequest, print: boolean): void {
   dialogs.payment.value = null;
@@ -100,14 +90,7 @@ export function PaymentPanel({ priced }: { priced: PricedCart }) {
         },
         state.amounts,
       );
-      let approval: string | undefined;
-      const role = appState.actor.value?.role;
-      if (role === 'cashier' && discountNeedsApproval(role, priced.discount, priced.subtotal, await cashierDiscountLimit())) {
-        const granted = await requestApproval('postSale', request);
-        if (!granted) return;
-        approval = granted.ticket;
-      }
-      const result = await runActionAsync(() => call('postSale', approval ? { ...request, approval } : request));
+      const result = await postCounterSale(request, priced);
       if (result) afterSale(result, request, print);
     } finally {
       setBusy(false);

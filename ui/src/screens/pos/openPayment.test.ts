@@ -24,7 +24,7 @@ beforeEach(() => {
     priceCart: ({ lines }) => {
       asked.push(lines.map((l) => `${l.productId}×${l.qty}`).join(' '));
       const total = lines.reduce((sum, l) => sum + PRICES[l.productId]! * l.qty, 0);
-      const priced: PricedCart = { subtotal: total, discount: 0, tax: 0, total, costTotal: 0, lines: [] };
+      const priced: PricedCart = { subtotal: total, discount: 0, tax: 0, total, costTotal: 0, lines: [], discountNeedsApproval: false };
       return new Promise((resolve) => pending.push(() => resolve(priced)));
     },
   });

@@ -2,7 +2,6 @@ import { describe, expect, it } from 'vitest';
 import {
   applySuggestion,
   chooseMethod,
-  discountNeedsApproval,
   exactCash,
   keypadText,
   noteSuggestions,
@@ -103,29 +102,15 @@ describe('the request', () => {
   });
 
   it.each([
-    ['06 12 34 56 78', '  Ali  ', { customerPhone: '0612345678', customerName: 'Ali' }],
-    ['+212-612.345.678', '', { customerPhone: '+212612345678' }],
-    ['0612', '   ', {}],
-  ])('phone %j and name %j', (phone, name, expected) => {
+    ['06 12 34 56 78', '  Ali  ', { customerPhone: '06 12 34 56 78', customerName: '  Ali  ' }],
+    ['0612', '   ', { customerPhone: '0612' }],
+    ['  ', '', {}],
+  ])('phone %j and name %j are sent as typed, blank ones left out', (phone, name, expected) => {
     const request = saleRequest({ ...input, customerId: null, phone, name }, { cash: '10', card: '', transfer: '', credit: '' });
     expect({ customerPhone: request.customerPhone, customerName: request.customerName }).toEqual({
       customerPhone: undefined,
       customerName: undefined,
       ...expected,
     });
-  });
-
-  it('a name is cut to sixty characters', () => {
-    const request = saleRequest({ ...input, customerId: null, phone: '', name: 'أ'.repeat(80) }, { cash: '1', card: '', transfer: '', credit: '' });
-    expect(request.customerName).toHaveLength(60);
-  });
-
-  it.each([
-    ['cashier', 1000, 10000, 1000, false],
-    ['cashier', 1001, 10000, 1000, true],
-    ['cashier', 1, 10000, 0, true],
-    ['manager', 5000, 10000, 1000, false],
-  ] as const)('%s giving %s off %s with a limit of %s bp needs approval: %s', (role, discount, subtotal, limit, expected) => {
-    expect(discountNeedsApproval(role, discount, subtotal, limit)).toBe(expected);
   });
 });

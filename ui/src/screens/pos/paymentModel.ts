@@ -1,7 +1,7 @@
 // The payment panel's state and its rules: method buttons, bank notes, suggestions, the keypad,
 // what is missing and what goes back to the customer, and the request sent to the core.
 
-import type { CartDiscount, CartLine, Role, SaleMethod, SalePaymentInput, SaleRequest } from '../../bridge/commands';
+import type { CartDiscount, CartLine, SaleMethod, SalePaymentInput, SaleRequest } from '../../bridge/commands';
 import { amountInputText, parseAmount } from '../../format';
 
 export const PAYMENT_METHODS: readonly SaleMethod[] = ['cash', 'card', 'transfer', 'credit'];
@@ -130,25 +130,12 @@ export function keypadKeyOf(key: string): KeypadKey | null {
 export const PHONE_MAX = 16;
 export const NAME_MAX = 60;
 
-export function cleanPhone(text: string): string {
-  return text.replace(/[\s.\-]/g, '');
-}
-
+/** Only for the notice under the field: the core decides which phone is kept with the sale. */
 export function isValidPhone(text: string): boolean {
-  return /^\+?\d{9,15}$/.test(cleanPhone(text));
+  return /^\+?\d{9,15}$/.test(text.replace(/[\s.\-]/g, ''));
 }
 
 // ---- posting ----
-
-/** round(amount × bp / 10000), halves up. */
-export function rateOf(amount: number, bp: number): number {
-  return Math.floor((amount * bp) / 10000 + 0.5);
-}
-
-/** A cashier's discount above the shop's limit needs a manager's PIN. */
-export function discountNeedsApproval(role: Role | undefined, discount: number, subtotal: number, limitBp: number): boolean {
-  return role === 'cashier' && discount > rateOf(subtotal, Number.isFinite(limitBp) ? limitBp : 0);
-}
 
 export interface SaleInput {
   lines: CartLine[];
@@ -169,10 +156,10 @@ export function saleRequest(input: SaleInput, amounts: Amounts): SaleRequest {
     payments: salePayments(amounts),
     customerId: input.customerId,
   };
+  // As typed: the core trims and cuts the name and keeps the phone only when it reads as one.
   if (!input.customerId) {
-    if (input.phone.trim() && isValidPhone(input.phone)) request.customerPhone = cleanPhone(input.phone);
-    const name = input.name.trim().slice(0, NAME_MAX);
-    if (name) request.customerName = name;
+    if (input.phone.trim()) request.customerPhone = input.phone;
+    if (input.name.trim()) request.customerName = input.name;
   }
   return request;
 }

@@ -6,10 +6,10 @@ import { Modal } from '../../components/Modal';
 import { printSaleReceipt } from '../../components/printSaleReceipt';
 import { useLoad } from '../../components/useLoad';
 import { formatDateTime, formatMoney, paymentMethodLabel } from '../../format';
-import { actorCan, appState } from '../../state/app';
+import { actorCan } from '../../state/app';
 import { toast } from '../../state/toasts';
 import { ReturnDialog } from './ReturnDialog';
-import { canOfferReturn, mayRefundDirectly } from './salesModel';
+import { canOfferReturn } from './salesModel';
 
 export const INVOICE_LATER = 'الفاتورة الرسمية تُنشأ من شاشة الوثائق، وهي غير متوفرة بعد في هذه النسخة.';
 
@@ -158,10 +158,9 @@ function DetailBody({ detail }: { detail: SaleDetail }) {
 
 export function SaleDialog({ saleId, onClose }: { saleId: string; onClose: () => void }) {
   const [detail] = useLoad(() => call('saleDetail', { saleId }), [saleId], null as SaleDetail | null);
-  const [cashierCanRefund] = useLoad(() => call('getSetting', { key: 'cashier_can_refund' }), [], '0');
   const [returning, setReturning] = useState(false);
   const sale = detail?.sale;
-  const direct = mayRefundDirectly(appState.actor.value?.role, appState.permissions.value, cashierCanRefund);
+  const direct = detail ? !detail.returnNeedsApproval : false;
 
   return (
     <>

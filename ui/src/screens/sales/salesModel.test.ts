@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import type { SaleDetail } from '../../bridge/commands';
-import { defaultRefundMethod, mayRefundDirectly, periodRange, refundMethods, salesCards, typedReturnQty } from './salesModel';
+import { defaultRefundMethod, periodRange, refundMethods, salesCards, typedReturnQty } from './salesModel';
 
 const local = (y: number, m: number, d: number) => new Date(y, m - 1, d).toISOString();
 
@@ -52,14 +52,6 @@ describe('return dialog', () => {
     [detail('c1', ['credit']), 'credit'],
   ] as const)('starts at the first payment method', (d, expected) => {
     expect(defaultRefundMethod(d)).toBe(expected);
-  });
-
-  it.each([
-    ['manager', ['sell', 'refund'], '0', true],
-    ['cashier', ['sell'], '1', true],
-    ['cashier', ['sell'], '0', false],
-  ] as const)('%s with %j and cashier_can_refund %s refunds directly: %s', (role, perms, setting, expected) => {
-    expect(mayRefundDirectly(role, perms, setting)).toBe(expected);
   });
 
   it.each([

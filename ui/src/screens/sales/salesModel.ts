@@ -1,6 +1,6 @@
 // The sales history's periods, figures and labels, and the rules of the return dialog.
 
-import type { Permission, Role, SaleDetail, SaleMethod, SaleRow, SaleStatus } from '../../bridge/commands';
+import type { SaleDetail, SaleMethod, SaleRow, SaleStatus } from '../../bridge/commands';
 
 export type PeriodName = 'today' | 'yesterday' | 'week' | 'month' | 'all';
 
@@ -86,11 +86,6 @@ export function defaultRefundMethod(detail: SaleDetail): SaleMethod {
 /** A return button is offered on shop sales that are not fully refunded. */
 export function canOfferReturn(sale: Pick<SaleRow, 'status' | 'channel'>): boolean {
   return sale.status !== 'refunded' && sale.channel !== 'online';
-}
-
-/** Without this, a manager's or owner's PIN is asked. */
-export function mayRefundDirectly(role: Role | undefined, permissions: readonly Permission[], cashierCanRefund: string): boolean {
-  return permissions.includes('refund') || (role === 'cashier' && cashierCanRefund === '1');
 }
 
 /** What a quantity field of the return dialog sends: unreadable counts as 0. */
