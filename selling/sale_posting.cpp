@@ -2,7 +2,6 @@
 
 #include <array>
 #include <cmath>
-#include <cstdlib>
 
 #include "access/permissions.h"
 #include "accounts/customers.h"
