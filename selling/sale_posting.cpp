@@ -1,5 +1,6 @@
 #include "selling/sale_posting.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdlib>
@@ -35,7 +36,8 @@ std::int64_t cashierDiscountLimit(store::Database& db) {
   char* end = nullptr;
   const double value = std::strtod(text.c_str(), &end);
   if (end == text.c_str() || !std::isfinite(value)) return 0;
-  return static_cast<std::int64_t>(std::floor(value + 0.5));
+  // A stored value beyond 0..100 % allows nothing more or less than its end of the range.
+  return static_cast<std::int64_t>(std::floor(std::clamp(value, 0.0, 10000.0) + 0.5));
 }
 
 void checkDiscount(const store::DomainContext& ctx, const PricedCart& cart) {

@@ -95,6 +95,18 @@ TEST_F(ArgumentBoundsTest, TextsOfAMegabyteAreRefused) {
             "قيمة الإعداد طويلة جداً.");
 }
 
+TEST_F(ArgumentBoundsTest, RatesAndIntervalsInTheSettingsHaveRanges) {
+  signIn(OWNER_PIN);
+  for (const Json& bad : {Json("1e30"), Json("-5"), Json("12.5"), Json(10001), Json(-1), TWO_POW_63}) {
+    EXPECT_EQ(refusedWith("saveSettings", {{"values", {{"cashier_max_discount_bp", bad}}}}), "حد خصم الكاشير غير صالح.")
+        << bad;
+  }
+  EXPECT_EQ(refusedWith("saveSettings", {{"values", {{"default_tax_rate", "abc"}}}}), "نسبة الضريبة غير صالحة.");
+  EXPECT_EQ(refusedWith("saveSettings", {{"values", {{"sync_interval_sec", "5"}}}}), "مدة المزامنة غير صالحة.");
+  ok("saveSettings", {{"values", {{"cashier_max_discount_bp", "1000"}, {"default_tax_rate", 2000}, {"sync_interval_sec", "30"}}}});
+  EXPECT_EQ(ok("getSetting", {{"key", "cashier_max_discount_bp"}}), "1000");
+}
+
 TEST_F(ArgumentBoundsTest, ACallerWithoutTheRightLearnsNothingAboutTheArguments) {
   signIn(CASHIER_PIN);
   struct Case {
