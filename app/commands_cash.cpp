@@ -114,7 +114,9 @@ void addCashCommands(CommandRegistry& registry, Session& session) {
   });
 
   registry.addSync("listExpenses", [&session](const Json& args) {
-    return rows(accounts::listExpenses(session.requireContext(), argText(args, "from"), argText(args, "to")));
+    const auto ctx = session.requireContext();
+    access::requirePermission(ctx, "expenses");
+    return rows(accounts::listExpenses(ctx, argText(args, "from"), argText(args, "to")));
   });
 
   addGuarded(registry, session, "reverseCashEntry", "cash_moves",

@@ -119,7 +119,7 @@ TEST_F(ArgumentBoundsTest, ACallerWithoutTheRightLearnsNothingAboutTheArguments)
                                    {"archiveProduct", junk},  {"adjustStock", junk},     {"commitStocktake", junk},
                                    {"recordCashMove", junk},  {"recordExpense", junk},   {"reverseCashEntry", junk},
                                    {"postReturn", junk},      {"addAttachment", junk},   {"saveSettings", junk},
-                                   {"listSessions", {{"limit", "x"}}}};
+                                   {"listSessions", {{"limit", "x"}}},   {"listExpenses", junk}};
   for (const auto& c : cases) {
     const auto reply = call(c.cmd, c.args);
     ASSERT_EQ(reply["ok"], false) << c.cmd;
