@@ -6,6 +6,7 @@
 #include "accounts/expenses.h"
 #include "accounts/sessions.h"
 #include "catalog/decimal.h"
+#include "catalog/text_limits.h"
 #include "store/database.h"
 #include "store/pos_error.h"
 
@@ -56,6 +57,7 @@ std::string reverseCashEntry(const store::DomainContext& ctx, std::string_view e
   access::requirePermission(ctx, "cash_moves");
   const std::string why(catalog::trimWhitespace(reason));
   if (why.empty()) throw store::PosError("اكتب سبب التصحيح.");
+  catalog::requireLength(why, catalog::NOTE_MAX_CHARS, catalog::NOTE_TOO_LONG);
 
   return ctx.db.tx([&] {
     if (!openSessionId(ctx.db)) throw store::PosError("افتح الصندوق أولاً.");

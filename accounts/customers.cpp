@@ -6,6 +6,8 @@
 #include "accounts/list_order.h"
 #include "accounts/phone.h"
 #include "accounts/values.h"
+#include "catalog/amounts.h"
+#include "catalog/text_limits.h"
 #include "catalog/decimal.h"
 #include "store/clock.h"
 #include "store/pos_error.h"
@@ -37,6 +39,12 @@ std::string saveCustomer(const store::DomainContext& ctx, const CustomerInput& i
   access::requirePermission(ctx, "customers");
   const std::string name(catalog::trimWhitespace(input.name));
   if (name.empty()) throw store::PosError("اسم الزبون مطلوب.");
+  catalog::requireLength(name, catalog::NAME_MAX_CHARS, catalog::NAME_TOO_LONG);
+  catalog::requireLength(input.phone, catalog::CODE_MAX_CHARS, catalog::CODE_TOO_LONG);
+  if (input.note) catalog::requireLength(*input.note, catalog::NOTE_MAX_CHARS, catalog::NOTE_TOO_LONG);
+  // A negative limit means none; beyond the money range it is a mistake, not a wish.
+  const auto limit = std::max<std::int64_t>(
+      catalog::requireWhole(input.creditLimit, INT64_MIN + 1, catalog::MONEY_MAX, "سقف الكريدي غير صالح."), 0);
 
   const std::string id = input.id && !input.id->empty() ? *input.id : store::newId();
   ctx.db.tx([&] {
@@ -49,7 +57,7 @@ ON CONFLICT(id) DO UPDATE SET
                {{"id", id},
                 {"name", name},
                 {"phone", textOrNull(normalizePhone(input.phone))},
-                {"limit", std::max<std::int64_t>(input.creditLimit, 0)},
+                {"limit", limit},
                 {"note", textOrNull(input.note)},
                 {"now", store::ctxNow(ctx)}});
   });

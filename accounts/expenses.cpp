@@ -3,6 +3,8 @@
 #include "access/permissions.h"
 #include "accounts/sessions.h"
 #include "accounts/values.h"
+#include "catalog/amounts.h"
+#include "catalog/text_limits.h"
 #include "catalog/decimal.h"
 #include "store/clock.h"
 #include "store/journal.h"
@@ -13,10 +15,16 @@ namespace qasirola::accounts {
 std::string recordExpense(const store::DomainContext& ctx, const ExpenseInput& input) {
   access::requirePermission(ctx, "expenses");
   const bool correcting = input.reversalOf.has_value();
-  const auto amount = wholeCentimes(input.amount);
-  if (!amount || *amount == 0 || (*amount < 0 && !correcting)) throw store::PosError("مبلغ المصروف غير صالح.");
+  const auto amount = catalog::requireWhole(input.amount, correcting ? -catalog::MONEY_MAX : 1, catalog::MONEY_MAX,
+                                            "مبلغ المصروف غير صالح.");
+  if (amount == 0) throw store::PosError("مبلغ المصروف غير صالح.");
   const std::string category(catalog::trimWhitespace(input.category));
   if (category.empty()) throw store::PosError("اختر فئة المصروف.");
+  catalog::requireLength(category, catalog::NAME_MAX_CHARS, catalog::NAME_TOO_LONG);
+  if (input.method != "cash" && input.method != "card" && input.method != "transfer") {
+    throw store::PosError("طريقة دفع غير معروفة.");
+  }
+  if (input.note && !correcting) catalog::requireLength(*input.note, catalog::NOTE_MAX_CHARS, catalog::NOTE_TOO_LONG);
 
   return ctx.db.tx([&] {
     std::optional<std::string> sessionId;
@@ -28,11 +36,11 @@ std::string recordExpense(const store::DomainContext& ctx, const ExpenseInput& i
     const auto id = store::newId();
     ctx.db.run(R"(INSERT INTO expenses (id, created_at, category, amount, method, note, user_id, session_id, source,
                   reversal_of) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?))",
-               store::Params::array({id, store::ctxNow(ctx), category, *amount, input.method, textOrNull(input.note),
+               store::Params::array({id, store::ctxNow(ctx), category, amount, input.method, textOrNull(input.note),
                                      ctx.actor.id, textOrNull(sessionId), input.source.value_or("counter"),
                                      textOrNull(input.reversalOf)}));
 
-    nlohmann::json payload = {{"category", input.category}, {"amount", *amount}, {"method", input.method}};
+    nlohmann::json payload = {{"category", input.category}, {"amount", amount}, {"method", input.method}};
     if (input.note) payload["note"] = *input.note;
     if (input.source) payload["source"] = *input.source;
     if (input.reversalOf) payload["reversalOf"] = *input.reversalOf;

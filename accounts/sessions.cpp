@@ -4,6 +4,8 @@
 
 #include "access/permissions.h"
 #include "accounts/values.h"
+#include "catalog/amounts.h"
+#include "catalog/text_limits.h"
 #include "store/clock.h"
 #include "store/journal.h"
 #include "store/pos_error.h"
@@ -38,16 +40,15 @@ std::optional<store::Row> currentSession(const store::DomainContext& ctx) {
 
 store::Row openSession(const store::DomainContext& ctx, const nlohmann::json& openingCash) {
   access::requirePermission(ctx, "sell");
-  const auto cash = wholeCentimes(openingCash);
-  if (!cash || *cash < 0) throw store::PosError("مبلغ الافتتاح غير صالح.");
+  const auto cash = catalog::requireWhole(openingCash, 0, catalog::MONEY_MAX, "مبلغ الافتتاح غير صالح.");
 
   return ctx.db.tx([&] {
     if (openSessionId(ctx.db)) throw store::PosError("يوجد صندوق مفتوح بالفعل.");
     const auto number = store::nextCounter(ctx.db, "session");
     const auto id = store::newId();
     ctx.db.run("INSERT INTO sessions (id, number, user_id, opened_at, opening_cash) VALUES (?, ?, ?, ?, ?)",
-               store::Params::array({id, number, ctx.actor.id, store::ctxNow(ctx), *cash}));
-    store::appendJournal(ctx, "session_open", id, {{"number", number}, {"openingCash", *cash}});
+               store::Params::array({id, number, ctx.actor.id, store::ctxNow(ctx), cash}));
+    store::appendJournal(ctx, "session_open", id, {{"number", number}, {"openingCash", cash}});
     return *currentSession(ctx);
   });
 }
@@ -55,8 +56,8 @@ store::Row openSession(const store::DomainContext& ctx, const nlohmann::json& op
 SessionSummary closeSession(const store::DomainContext& ctx, const nlohmann::json& countedCash,
                             const std::optional<std::string>& note) {
   access::requirePermission(ctx, "sell");
-  const auto counted = wholeCentimes(countedCash);
-  if (!counted || *counted < 0) throw store::PosError("المبلغ المعدود غير صالح.");
+  const auto counted = catalog::requireWhole(countedCash, 0, catalog::MONEY_MAX, "المبلغ المعدود غير صالح.");
+  if (note) catalog::requireLength(*note, catalog::NOTE_MAX_CHARS, catalog::NOTE_TOO_LONG);
 
   return ctx.db.tx([&] {
     const auto open = currentSession(ctx);
@@ -67,13 +68,13 @@ SessionSummary closeSession(const store::DomainContext& ctx, const nlohmann::jso
 
     auto report = sessionSummary(ctx, (*open)["id"].get<std::string>());
     report.closedAt = store::ctxNow(ctx);
-    report.countedCash = *counted;
-    report.difference = *counted - report.expectedCash;
+    report.countedCash = counted;
+    report.difference = counted - report.expectedCash;
     const auto record = toJson(report);
 
     ctx.db.run(R"(UPDATE sessions SET closed_at = ?, closed_by = ?, expected_cash = ?, counted_cash = ?,
                   difference = ?, note = ?, report = ? WHERE id = ?)",
-               store::Params::array({*report.closedAt, ctx.actor.id, report.expectedCash, *counted, *report.difference,
+               store::Params::array({*report.closedAt, ctx.actor.id, report.expectedCash, counted, *report.difference,
                                      textOrNull(note), record.dump(), report.sessionId}));
     store::appendJournal(ctx, "session_close", report.sessionId, record);
     return report;

@@ -1,6 +1,9 @@
 #include "app/args.h"
 
+#include <limits>
 #include <stdexcept>
+
+#include "catalog/amounts.h"
 
 namespace qasirola::app {
 namespace {
@@ -40,6 +43,30 @@ const Json& argRecord(const Json& args, std::string_view key) {
   const auto* value = find(args, key);
   if (!value || !value->is_object()) bad(key, "a record");
   return *value;
+}
+
+nlohmann::json rawArg(const Json& args, std::string_view key) {
+  const auto* value = find(args, key);
+  return value ? nlohmann::json(*value) : nlohmann::json();
+}
+
+std::optional<std::int64_t> wholeArg(const Json& args, std::string_view key) {
+  return catalog::wholeOrUnreadable(rawArg(args, key));
+}
+
+double numberArg(const Json& args, std::string_view key, double absent) {
+  const auto* value = find(args, key);
+  if (!value) return absent;
+  if (!value->is_number()) return std::numeric_limits<double>::quiet_NaN();
+  return value->get<double>();
+}
+
+std::optional<std::int64_t> optionalWhole(const Json& args, std::string_view key, std::int64_t min, std::int64_t max) {
+  const auto value = rawArg(args, key);
+  if (value.is_null()) return std::nullopt;
+  const auto number = catalog::wholeIn(value, min, max);
+  if (!number) bad(key, "a whole number from " + std::to_string(min) + " to " + std::to_string(max));
+  return number;
 }
 
 }  // namespace qasirola::app

@@ -16,4 +16,19 @@ std::optional<std::string> optionalText(const Json& args, std::string_view key);
 bool argBool(const Json& args, std::string_view key);
 const Json& argRecord(const Json& args, std::string_view key);
 
+// Amounts and quantities are judged by the operation, which refuses a bad one with the user's own
+// message; these readers hand them over without judging and without ever wrapping a value.
+//
+// The value as sent, null when absent.
+nlohmann::json rawArg(const Json& args, std::string_view key);
+// None when absent; a whole 64-bit number as it is; anything else (text, a fraction, a number
+// beyond 64 bits) as catalog::UNREADABLE_NUMBER, which every range refuses.
+std::optional<std::int64_t> wholeArg(const Json& args, std::string_view key);
+// `absent` when absent; NaN when not a number.
+double numberArg(const Json& args, std::string_view key, double absent);
+
+// A whole number in [min, max] that only a faulty caller gets wrong (list limits, pixel sizes):
+// none when absent, std::invalid_argument when it is anything else.
+std::optional<std::int64_t> optionalWhole(const Json& args, std::string_view key, std::int64_t min, std::int64_t max);
+
 }  // namespace qasirola::app

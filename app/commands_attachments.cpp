@@ -19,14 +19,8 @@ std::string approvalPermissionFor(std::string_view refType) {
   return "documents";
 }
 
-std::optional<std::int64_t> pixels(const Json& args, std::string_view key) {
-  const auto it = args.find(key);
-  if (it == args.end() || it->is_null()) return std::nullopt;
-  if (!it->is_number()) throw std::invalid_argument("argument " + std::string(key) + " must be a number");
-  const double d = it->get<double>();
-  if (!std::isfinite(d) || d < 0 || d > 1e9) throw std::invalid_argument("argument " + std::string(key) + " is out of range");
-  return static_cast<std::int64_t>(std::llround(d));
-}
+// Pixel sizes as the screen measured them.
+constexpr std::int64_t PIXELS_MAX = 100'000;
 
 }  // namespace
 
@@ -35,14 +29,17 @@ void addAttachmentCommands(CommandRegistry& registry, Session& session) {
     return ApprovalSubject{approvalPermissionFor(argText(args, "refType")), {}};
   });
   registry.addSync("addAttachment", [&session](const Json& args) {
-    documents::AttachmentInput input{argText(args, "refType"), argText(args, "refId"), argText(args, "dataUrl"),
-                                     pixels(args, "width"),    pixels(args, "height"), optionalText(args, "note"),
-                                     optionalText(args, "source")};
-    if (input.source && *input.source != "counter" && *input.source != "whatsapp") {
-      throw std::invalid_argument("argument source must be counter or whatsapp");
-    }
+    // The right is checked before any argument is judged; the type only picks the approval asked for.
     const GuardedCall call(session, "addAttachment", args);
     const auto ctx = call.context();
+    documents::requireAttachmentRight(ctx);
+    const documents::AttachmentInput input{optionalText(args, "refType").value_or(""),
+                                           argText(args, "refId"),
+                                           argText(args, "dataUrl"),
+                                           optionalWhole(args, "width", 0, PIXELS_MAX),
+                                           optionalWhole(args, "height", 0, PIXELS_MAX),
+                                           optionalText(args, "note"),
+                                           optionalText(args, "source")};
     return ctx.db.tx([&] {
       auto id = documents::addAttachment(ctx, input);
       call.journal(ctx);

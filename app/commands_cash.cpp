@@ -26,20 +26,10 @@
 namespace qasirola::app {
 namespace {
 
-// The value as sent, null when absent: amounts are judged by the operation, which refuses a bad
-// one with the user's own message.
-nlohmann::json rawArg(const Json& args, std::string_view key) {
-  const auto it = args.find(key);
-  return it == args.end() ? nlohmann::json() : nlohmann::json(*it);
-}
-
-std::optional<std::int64_t> optionalInteger(const Json& args, std::string_view key) {
-  const auto value = rawArg(args, key);
-  if (value.is_null()) return std::nullopt;
-  const auto number = accounts::wholeCentimes(value);
-  if (!number) throw std::invalid_argument("argument " + std::string(key) + " must be a whole number");
-  return number;
-}
+// Far above what a screen sends; the operation keeps its own smaller range.
+constexpr std::int64_t LIMIT_MAX = 1'000'000;
+// Pixel sizes of a proof photo as the screen measured them.
+constexpr std::int64_t PIXELS_MAX = 100'000;
 
 Json rowOrNull(const std::optional<store::Row>& row) { return row ? Json(*row) : Json(nullptr); }
 
@@ -47,15 +37,6 @@ Json rows(const std::vector<store::Row>& list) {
   Json result = Json::array();
   for (const auto& row : list) result.push_back(Json(row));
   return result;
-}
-
-std::optional<std::int64_t> optionalPixels(const Json& record, std::string_view key) {
-  const auto value = rawArg(record, key);
-  if (value.is_null()) return std::nullopt;
-  if (!value.is_number_integer() || value.get<std::int64_t>() < 0) {
-    throw std::invalid_argument("argument proof." + std::string(key) + " must be a whole number");
-  }
-  return value.get<std::int64_t>();
 }
 
 // The entry and its proof photo commit together, under the one approval the entry was given (a
@@ -71,8 +52,8 @@ Json recordWithProof(const store::DomainContext& ctx, const Json& args, const ch
     documents::addAttachment(ctx, {.refType = refType,
                                    .refId = id,
                                    .dataUrl = argText(proof, "dataUrl"),
-                                   .width = optionalPixels(proof, "width"),
-                                   .height = optionalPixels(proof, "height")});
+                                   .width = optionalWhole(proof, "width", 0, PIXELS_MAX),
+                                   .height = optionalWhole(proof, "height", 0, PIXELS_MAX)});
   });
   return Json(id);
 }
@@ -124,20 +105,22 @@ void addCashCommands(CommandRegistry& registry, Session& session) {
 
   registry.addSync("closeSession", [&session](const Json& args) {
     const auto ctx = session.requireContext();
+    access::requirePermission(ctx, "sell");
     const auto report = accounts::closeSession(ctx, rawArg(args, "countedCash"), optionalText(args, "note"));
     return Json(accounts::summaryForViewer(ctx.actor, report));
   });
 
   registry.addSync("listSessions", [&session](const Json& args) {
     session.requireActorPermission("reports");
-    return rows(accounts::listSessions(session.requireContext(), optionalInteger(args, "limit")));
+    return rows(accounts::listSessions(session.requireContext(), optionalWhole(args, "limit", -LIMIT_MAX, LIMIT_MAX)));
   });
 
   // Corrections and remote entries are made in the core only: the screens send neither
   // `reversalOf` nor `source`. An optional `proof` {dataUrl, width, height} is attached to the entry.
   addGuarded(registry, session, "recordCashMove", "cash_moves", [](const store::DomainContext& ctx, const Json& args) {
+    access::requirePermission(ctx, "cash_moves");
     return recordWithProof(ctx, args, "cash_move", [&] {
-      return accounts::recordCashMove(ctx, {.kind = argText(args, "kind"),
+      return accounts::recordCashMove(ctx, {.kind = optionalText(args, "kind").value_or(""),
                                             .amount = rawArg(args, "amount"),
                                             .reason = argText(args, "reason"),
                                             .category = optionalText(args, "category")});
@@ -145,20 +128,24 @@ void addCashCommands(CommandRegistry& registry, Session& session) {
   }, cashMoveApproval);
 
   addGuarded(registry, session, "recordExpense", "expenses", [](const store::DomainContext& ctx, const Json& args) {
+    access::requirePermission(ctx, "expenses");
     return recordWithProof(ctx, args, "expense", [&] {
       return accounts::recordExpense(ctx, {.category = argText(args, "category"),
                                            .amount = rawArg(args, "amount"),
-                                           .method = argText(args, "method"),
+                                           .method = optionalText(args, "method").value_or(""),
                                            .note = optionalText(args, "note")});
     });
   }, expenseApproval);
 
   registry.addSync("listExpenses", [&session](const Json& args) {
-    return rows(accounts::listExpenses(session.requireContext(), argText(args, "from"), argText(args, "to")));
+    const auto ctx = session.requireContext();
+    access::requirePermission(ctx, "expenses");
+    return rows(accounts::listExpenses(ctx, argText(args, "from"), argText(args, "to")));
   });
 
   addGuarded(registry, session, "reverseCashEntry", "cash_moves",
              [](const store::DomainContext& ctx, const Json& args) {
+               access::requirePermission(ctx, "cash_moves");
                return Json(accounts::reverseCashEntry(ctx, argText(args, "entryType"), argText(args, "entryId"),
                                                       argText(args, "reason")));
              });

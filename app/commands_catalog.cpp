@@ -1,6 +1,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "access/permissions.h"
 #include "app/args.h"
 #include "app/command_registry.h"
 #include "app/commands.h"
@@ -25,23 +26,10 @@ const Json* present(const Json& args, std::string_view key) {
   return it == args.end() || it->is_null() ? nullptr : &*it;
 }
 
-// A number the user entered, as a whole number; none when absent or not whole (the operation
-// decides whether that is an error).
-std::optional<std::int64_t> wholeNumber(const Json& args, std::string_view key) {
-  const auto* v = present(args, key);
-  if (!v) return std::nullopt;
-  if (v->is_number_integer()) return v->get<std::int64_t>();
-  if (!v->is_number()) throw std::invalid_argument("argument " + std::string(key) + " must be a number");
-  const double d = v->get<double>();
-  if (std::trunc(d) != d || std::fabs(d) >= 9e15) return std::nullopt;
-  return static_cast<std::int64_t>(d);
-}
-
+// A quantity typed by the user; the operation truncates it and refuses what is not a number (NaN).
 std::optional<double> number(const Json& args, std::string_view key) {
-  const auto* v = present(args, key);
-  if (!v) return std::nullopt;
-  if (!v->is_number()) throw std::invalid_argument("argument " + std::string(key) + " must be a number");
-  return v->get<double>();
+  if (!present(args, key)) return std::nullopt;
+  return numberArg(args, key, 0);
 }
 
 // A flag sent as a boolean or as 0/1.
@@ -61,14 +49,14 @@ catalog::ProductInput productInput(const Json& args) {
   input.barcode = optionalText(args, "barcode");
   input.categoryId = optionalText(args, "categoryId");
   if (input.categoryId && input.categoryId->empty()) input.categoryId.reset();
-  input.price = wholeNumber(args, "price");
-  input.cost = wholeNumber(args, "cost");
-  input.taxRate = wholeNumber(args, "taxRate");
+  input.price = wholeArg(args, "price");
+  input.cost = wholeArg(args, "cost");
+  input.taxRate = wholeArg(args, "taxRate");
   input.trackStock = flag(args, "trackStock");
   input.unit = optionalText(args, "unit");
   if (args.contains("image")) input.image = optionalText(args, "image");
   input.favorite = flag(args, "favorite");
-  input.lowStock = wholeNumber(args, "lowStock");
+  input.lowStock = wholeArg(args, "lowStock");
   input.sellable = flag(args, "sellable");
   input.openingQty = number(args, "openingQty");
   return input;
@@ -78,10 +66,9 @@ catalog::VariantInput variantInput(const Json& args) {
   catalog::VariantInput input;
   input.id = optionalText(args, "id");
   input.productId = argText(args, "productId");
-  input.kind = argText(args, "kind");
-  if (input.kind != "color" && input.kind != "size") throw std::invalid_argument("argument kind must be color or size");
+  input.kind = optionalText(args, "kind").value_or("");
   input.name = argText(args, "name");
-  input.priceDelta = wholeNumber(args, "priceDelta");
+  input.priceDelta = wholeArg(args, "priceDelta");
   input.barcode = optionalText(args, "barcode");
   input.trackStock = flag(args, "trackStock");
   input.openingQty = number(args, "openingQty");
@@ -115,18 +102,22 @@ void addCatalogCommands(CommandRegistry& registry, Session& session) {
     return rows(catalog::listCategories(session.requireContext().db));
   });
   addGuarded(registry, session, "saveCategory", PERM, [](const store::DomainContext& ctx, const Json& args) {
+    access::requirePermission(ctx, PERM);
     return Json(catalog::saveCategory(
-        ctx, {optionalText(args, "id"), argText(args, "name"), optionalText(args, "color"), wholeNumber(args, "sort")}));
+        ctx, {optionalText(args, "id"), argText(args, "name"), optionalText(args, "color"), wholeArg(args, "sort")}));
   });
   addGuarded(registry, session, "archiveCategory", PERM, [](const store::DomainContext& ctx, const Json& args) {
+    access::requirePermission(ctx, PERM);
     catalog::archiveCategory(ctx, argText(args, "categoryId"));
     return Json(nullptr);
   });
 
   addGuarded(registry, session, "saveProduct", PERM, [](const store::DomainContext& ctx, const Json& args) {
+    access::requirePermission(ctx, PERM);
     return Json(catalog::saveProduct(ctx, productInput(args)));
   });
   addGuarded(registry, session, "archiveProduct", PERM, [](const store::DomainContext& ctx, const Json& args) {
+    access::requirePermission(ctx, PERM);
     catalog::archiveProduct(ctx, argText(args, "productId"));
     return Json(nullptr);
   });
@@ -148,9 +139,11 @@ void addCatalogCommands(CommandRegistry& registry, Session& session) {
     return rows(catalog::listVariants(session.requireContext().db, argText(args, "productId")));
   });
   addGuarded(registry, session, "saveVariant", PERM, [](const store::DomainContext& ctx, const Json& args) {
+    access::requirePermission(ctx, PERM);
     return Json(catalog::saveVariant(ctx, variantInput(args)));
   });
   addGuarded(registry, session, "archiveVariant", PERM, [](const store::DomainContext& ctx, const Json& args) {
+    access::requirePermission(ctx, PERM);
     catalog::archiveVariant(ctx, argText(args, "variantId"));
     return Json(nullptr);
   });

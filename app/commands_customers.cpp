@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "access/permissions.h"
 #include "accounts/customer_ledger.h"
 #include "accounts/customers.h"
 #include "accounts/sessions.h"
@@ -18,22 +19,9 @@ namespace {
 
 constexpr const char* PERM = "customers";
 
-nlohmann::json rawArg(const Json& args, std::string_view key) {
-  const auto it = args.find(key);
-  return it == args.end() ? nlohmann::json() : nlohmann::json(*it);
-}
-
 bool optionalBool(const Json& args, std::string_view key) {
   const auto value = rawArg(args, key);
   return value.is_null() ? false : argBool(args, key);
-}
-
-std::int64_t optionalInteger(const Json& args, std::string_view key) {
-  const auto value = rawArg(args, key);
-  if (value.is_null()) return 0;
-  const auto number = accounts::wholeCentimes(value);
-  if (!number) throw std::invalid_argument("argument " + std::string(key) + " must be a whole number");
-  return *number;
 }
 
 Json rows(const std::vector<store::Row>& list) {
@@ -53,10 +41,11 @@ void addCustomerCommands(CommandRegistry& registry, Session& session) {
   });
 
   addGuarded(registry, session, "saveCustomer", PERM, [](const store::DomainContext& ctx, const Json& args) {
+    access::requirePermission(ctx, PERM);
     return Json(accounts::saveCustomer(ctx, {.id = optionalText(args, "id"),
                                              .name = argText(args, "name"),
                                              .phone = optionalText(args, "phone").value_or(""),
-                                             .creditLimit = optionalInteger(args, "credit_limit"),
+                                             .creditLimit = wholeArg(args, "credit_limit").value_or(0),
                                              .note = optionalText(args, "note")}));
   });
 
@@ -72,9 +61,10 @@ void addCustomerCommands(CommandRegistry& registry, Session& session) {
   // Taken at the till, so a cash payment goes into the drawer of the session open now (none when
   // the drawer is closed); the screen cannot file it under another session.
   addGuarded(registry, session, "recordCustomerPayment", PERM, [](const store::DomainContext& ctx, const Json& args) {
+    access::requirePermission(ctx, PERM);
     accounts::recordCustomerPayment(ctx, {.customerId = argText(args, "customerId"),
                                           .amount = rawArg(args, "amount"),
-                                          .method = argText(args, "method"),
+                                          .method = optionalText(args, "method").value_or(""),
                                           .note = optionalText(args, "note"),
                                           .sessionId = accounts::openSessionId(ctx.db)});
     return Json(nullptr);

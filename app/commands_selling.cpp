@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "access/approval.h"
+#include "access/permissions.h"
 #include "app/args.h"
 #include "app/command_registry.h"
 #include "app/commands.h"
@@ -26,15 +27,6 @@
 
 namespace qasirola::app {
 namespace {
-
-// A number as the screen sent it: absent gives `absent`, anything but a number gives NaN, which
-// the operation refuses with its own message.
-double numberArg(const Json& args, std::string_view key, double absent) {
-  const auto it = args.find(key);
-  if (it == args.end() || it->is_null()) return absent;
-  if (!it->is_number()) return std::numeric_limits<double>::quiet_NaN();
-  return it->get<double>();
-}
 
 const Json& listArg(const Json& args, std::string_view key) {
   static const Json empty = Json::array();
@@ -86,7 +78,7 @@ selling::SaleRequest saleRequest(const Json& args) {
 
 selling::ReturnRequest returnRequest(const Json& args) {
   selling::ReturnRequest request{.saleId = argText(args, "saleId"),
-                                 .method = argText(args, "method"),
+                                 .method = optionalText(args, "method").value_or(""),
                                  .restock = args.contains("restock") ? argBool(args, "restock") : true,
                                  .reason = optionalText(args, "reason")};
   for (const auto& entry : listArg(args, "lines")) {
@@ -144,6 +136,7 @@ void addSellingCommands(CommandRegistry& registry, Session& session) {
   registry.addSync("postSale", [&session](const Json& args) {
     const GuardedCall call(session, "postSale", args);
     const auto ctx = call.context();
+    access::requirePermission(ctx, "sell");
     const auto posted = ctx.db.tx([&] {
       auto sale = selling::postSale(ctx, saleRequest(args));
       if (ctx.approver) access::journalApproval(ctx, "discount", "خصم " + catalog::formatMoney(sale.discount));
@@ -153,6 +146,7 @@ void addSellingCommands(CommandRegistry& registry, Session& session) {
   });
 
   addGuarded(registry, session, "postReturn", "refund", [](const store::DomainContext& ctx, const Json& args) {
+    selling::requireRefundRight(ctx);
     const auto posted = selling::postReturn(ctx, returnRequest(args));
     return Json{{"id", posted.id}, {"number", posted.number}, {"total", posted.total}};
   }, returnApproval);

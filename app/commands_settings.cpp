@@ -21,6 +21,8 @@ void addSettingsCommands(CommandRegistry& registry, Session& session) {
   });
 
   addGuarded(registry, session, "saveSettings", "settings", [](const store::DomainContext& ctx, const Json& args) {
+    // Which right is needed depends on the keys; without a record of keys the full right is.
+    if (!args.contains("values") || !args["values"].is_object()) access::requirePermission(ctx, "settings");
     access::saveSettings(ctx, argRecord(args, "values"));
     return Json(nullptr);
   });

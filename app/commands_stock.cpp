@@ -9,6 +9,7 @@
 #include "app/cost_visibility.h"
 #include "app/guarded.h"
 #include "app/session.h"
+#include "catalog/amounts.h"
 #include "catalog/stock_adjustments.h"
 #include "catalog/stock_ledger.h"
 #include "catalog/stock_queries.h"
@@ -20,12 +21,8 @@ namespace {
 constexpr const char* PERM = "stock";
 
 // A count or a quantity as a whole number; none when it is not one (the operation refuses it).
-std::optional<std::int64_t> wholeNumber(const Json& value, std::string_view key) {
-  if (value.is_number_integer()) return value.get<std::int64_t>();
-  if (!value.is_number()) throw std::invalid_argument("argument " + std::string(key) + " must be a number");
-  const double d = value.get<double>();
-  if (std::trunc(d) != d || std::fabs(d) >= 9e15) return std::nullopt;
-  return static_cast<std::int64_t>(d);
+std::optional<std::int64_t> wholeNumber(const Json& value) {
+  return catalog::wholeIn(nlohmann::json(value), INT64_MIN, INT64_MAX);
 }
 
 std::int64_t limitArg(const Json& args, std::int64_t fallback) {
@@ -44,7 +41,7 @@ std::vector<catalog::StocktakeCount> stocktakeCounts(const Json& args) {
     if (!entry.is_object() || !entry.contains("counted")) {
       throw std::invalid_argument("each count needs productId and counted");
     }
-    counts.push_back({argText(entry, "productId"), optionalText(entry, "variantId"), wholeNumber(entry["counted"], "counted")});
+    counts.push_back({argText(entry, "productId"), optionalText(entry, "variantId"), wholeNumber(entry["counted"])});
   }
   return counts;
 }
@@ -65,13 +62,14 @@ void addStockCommands(CommandRegistry& registry, Session& session) {
   });
 
   addGuarded(registry, session, "adjustStock", PERM, [](const store::DomainContext& ctx, const Json& args) {
-    const auto delta = args.find("delta");
-    if (delta == args.end()) throw std::invalid_argument("argument delta must be a number");
-    catalog::adjustStock(ctx, {argText(args, "productId"), optionalText(args, "variantId"), wholeNumber(*delta, "delta"),
-                               argText(args, "reason"), optionalText(args, "note")});
+    access::requirePermission(ctx, PERM);
+    catalog::adjustStock(ctx, {argText(args, "productId"), optionalText(args, "variantId"),
+                               wholeNumber(rawArg(args, "delta")), optionalText(args, "reason").value_or(""),
+                               optionalText(args, "note")});
     return Json(nullptr);
   });
   addGuarded(registry, session, "commitStocktake", PERM, [](const store::DomainContext& ctx, const Json& args) {
+    access::requirePermission(ctx, PERM);
     const auto changed = catalog::commitStocktake(ctx, stocktakeCounts(args), optionalText(args, "note"));
     return Json{{"changed", changed}};
   });

@@ -1,11 +1,29 @@
 #include "catalog/categories.h"
 
+#include <cctype>
+
 #include "access/permissions.h"
+#include "catalog/amounts.h"
 #include "catalog/decimal.h"
+#include "catalog/text_limits.h"
 #include "store/clock.h"
 #include "store/pos_error.h"
 
 namespace qasirola::catalog {
+
+namespace {
+
+// "#" and six hexadecimal digits, or nothing.
+bool isCategoryColor(std::string_view color) {
+  if (color.empty()) return true;
+  if (color.size() != 7 || color[0] != '#') return false;
+  for (const char c : color.substr(1)) {
+    if (!std::isxdigit(static_cast<unsigned char>(c))) return false;
+  }
+  return true;
+}
+
+}  // namespace
 
 std::vector<store::Row> listCategories(store::Database& db) {
   return db.all("SELECT * FROM categories WHERE active = 1 ORDER BY sort, name");
@@ -15,6 +33,9 @@ std::string saveCategory(const store::DomainContext& ctx, const CategoryInput& i
   access::requirePermission(ctx, "products");
   const std::string name(trimWhitespace(input.name));
   if (name.empty()) throw store::PosError("اسم الفئة مطلوب.");
+  requireLength(name, NAME_MAX_CHARS, NAME_TOO_LONG);
+  if (input.color && !isCategoryColor(*input.color)) throw store::PosError("لون الفئة غير صالح.");
+  if (input.sort) requireWhole(*input.sort, 0, SORT_MAX, "ترتيب الفئة غير صالح.");
   auto& db = ctx.db;
   return db.tx([&] {
     const std::string id = input.id.value_or(store::newId());

@@ -3,8 +3,10 @@
 #include <cmath>
 
 #include "access/permissions.h"
+#include "catalog/amounts.h"
 #include "catalog/decimal.h"
 #include "catalog/stock_ledger.h"
+#include "catalog/text_limits.h"
 #include "store/clock.h"
 #include "store/pos_error.h"
 
@@ -22,6 +24,18 @@ Value trimmedOrNull(const std::optional<std::string>& text) {
 }
 
 Value optionalValue(const std::optional<std::string>& text) { return text ? Value(*text) : Value(nullptr); }
+
+// The numbers and texts of a product form, each within its range (a field left out is not checked).
+void requireProductRanges(const ProductInput& input) {
+  if (input.cost) requireWhole(*input.cost, 0, MONEY_MAX, "التكلفة غير صالحة.");
+  if (input.taxRate) requireWhole(*input.taxRate, 0, RATE_MAX, "نسبة الضريبة غير صالحة.");
+  if (input.lowStock) requireWhole(*input.lowStock, 0, STOCK_QTY_MAX, "حد التنبيه غير صالح.");
+  for (const auto* code : {&input.barcode, &input.sku, &input.unit}) {
+    if (*code) requireLength(**code, CODE_MAX_CHARS, CODE_TOO_LONG);
+  }
+  if (input.image && *input.image) requireLength(**input.image, LINK_MAX_CHARS, LINK_TOO_LONG);
+  openingUnits(input.openingQty);
+}
 
 void requireFreeBarcode(store::Database& db, const Value& barcode, const std::optional<std::string>& productId) {
   if (barcode.is_null()) return;
@@ -93,15 +107,17 @@ void insertProduct(const store::DomainContext& ctx, const ProductInput& input, c
 }  // namespace
 
 std::int64_t openingUnits(std::optional<double> qty) {
-  if (!qty || !std::isfinite(*qty) || std::fabs(*qty) >= 9e15) return 0;
-  return static_cast<std::int64_t>(std::trunc(*qty));
+  if (!qty) return 0;
+  return requireWhole(std::trunc(*qty), -STOCK_QTY_MAX, STOCK_QTY_MAX, "الكمية الافتتاحية غير صالحة.");
 }
 
 std::string saveProduct(const store::DomainContext& ctx, const ProductInput& input) {
   access::requirePermission(ctx, "products");
   const std::string name(trimWhitespace(input.name));
   if (name.empty()) throw store::PosError("اسم المنتج مطلوب.");
-  if (!input.price || *input.price < 0) throw store::PosError("ثمن البيع غير صالح.");
+  requireLength(name, NAME_MAX_CHARS, NAME_TOO_LONG);
+  if (!input.price || *input.price < 0 || *input.price > MONEY_MAX) throw store::PosError("ثمن البيع غير صالح.");
+  requireProductRanges(input);
   const Value barcode = trimmedOrNull(input.barcode);
   const Value sku = trimmedOrNull(input.sku);
   auto& db = ctx.db;

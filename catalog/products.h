@@ -27,7 +27,8 @@ struct ProductInput {
   std::optional<bool> favorite;
   std::optional<std::int64_t> lowStock;
   std::optional<bool> sellable;
-  // New products only; truncated to whole units, nothing recorded when 0.
+  // New products only; truncated to whole units, nothing recorded when 0. Numbers that are not
+  // whole where they must be arrive as UNREADABLE_NUMBER (catalog/amounts.h) and are refused.
   std::optional<double> openingQty;
 };
 
@@ -38,7 +39,8 @@ void archiveProduct(const store::DomainContext& ctx, std::string_view productId)
 void toggleFavorite(const store::DomainContext& ctx, std::string_view productId);
 std::optional<store::Row> getProduct(store::Database& db, std::string_view productId);
 
-// Whole units of an opening quantity typed by a user (toward zero; 0 when not a finite number).
+// Whole units of an opening quantity typed by a user (toward zero; 0 when absent); refused when
+// it is not a finite number within the stock range.
 std::int64_t openingUnits(std::optional<double> qty);
 
 }  // namespace qasirola::catalog

@@ -1,9 +1,11 @@
 #include "catalog/stock_adjustments.h"
 
-#include <stdexcept>
+#include <string>
 
 #include "access/permissions.h"
+#include "catalog/amounts.h"
 #include "catalog/stock_ledger.h"
+#include "catalog/text_limits.h"
 #include "store/database.h"
 #include "store/journal.h"
 #include "store/pos_error.h"
@@ -12,10 +14,13 @@ namespace qasirola::catalog {
 
 void adjustStock(const store::DomainContext& ctx, const StockAdjustment& adjustment) {
   access::requirePermission(ctx, "stock");
-  if (!adjustment.delta || *adjustment.delta == 0) throw store::PosError("أدخل كمية صحيحة غير الصفر.");
+  constexpr std::string_view BAD_DELTA = "أدخل كمية صحيحة غير الصفر.";
+  if (!adjustment.delta || *adjustment.delta == 0) throw store::PosError(std::string(BAD_DELTA));
+  requireWhole(*adjustment.delta, -STOCK_QTY_MAX, STOCK_QTY_MAX, BAD_DELTA);
   if (adjustment.reason != "adjustment" && adjustment.reason != "damage") {
-    throw std::invalid_argument("an adjustment's reason is adjustment or damage");
+    throw store::PosError("سبب تعديل المخزون غير معروف.");
   }
+  if (adjustment.note) requireLength(*adjustment.note, NOTE_MAX_CHARS, NOTE_TOO_LONG);
   auto& db = ctx.db;
   db.tx([&] {
     const store::Value cost =

@@ -1,5 +1,7 @@
 #include "catalog/stock_ledger.h"
 
+#include "catalog/amounts.h"
+
 #include <algorithm>
 
 #include "store/clock.h"
@@ -49,6 +51,8 @@ std::int64_t stockQty(store::Database& db, std::string_view productId, std::opti
 
 std::optional<std::string> applyMovement(const store::DomainContext& ctx, const MovementRequest& request) {
   if (request.delta == 0) return std::nullopt;
+  // Bounded movements keep every item's quantity far from the limits of a 64-bit integer.
+  if (request.delta < -STOCK_QTY_MAX || request.delta > STOCK_QTY_MAX) throw store::PosError("الكمية غير صالحة.");
   auto& db = ctx.db;
 
   const auto product =

@@ -1,7 +1,9 @@
 #include "catalog/stocktake.h"
 
 #include "access/permissions.h"
+#include "catalog/amounts.h"
 #include "catalog/stock_ledger.h"
+#include "catalog/text_limits.h"
 #include "store/clock.h"
 #include "store/database.h"
 #include "store/journal.h"
@@ -19,13 +21,16 @@ store::Value optionalValue(const std::optional<std::string>& text) {
 std::int64_t commitStocktake(const store::DomainContext& ctx, const std::vector<StocktakeCount>& counts,
                              const std::optional<std::string>& note) {
   access::requirePermission(ctx, "stock");
+  if (note) requireLength(*note, NOTE_MAX_CHARS, NOTE_TOO_LONG);
   auto& db = ctx.db;
   return db.tx([&] {
     const std::string stocktakeId = store::newId();
     std::int64_t changed = 0;
     store::Value received = store::Value::array();
     for (const auto& count : counts) {
-      if (!count.counted || *count.counted < 0) throw store::PosError("الكمية المعدودة غير صالحة.");
+      if (!count.counted || *count.counted < 0 || *count.counted > STOCK_QTY_MAX) {
+        throw store::PosError("الكمية المعدودة غير صالحة.");
+      }
       received.push_back(
           {{"productId", count.productId}, {"variantId", optionalValue(count.variantId)}, {"counted", *count.counted}});
       const std::optional<std::string_view> variantId =

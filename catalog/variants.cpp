@@ -1,9 +1,11 @@
 #include "catalog/variants.h"
 
 #include "access/permissions.h"
+#include "catalog/amounts.h"
 #include "catalog/decimal.h"
 #include "catalog/products.h"
 #include "catalog/stock_ledger.h"
+#include "catalog/text_limits.h"
 #include "store/clock.h"
 #include "store/pos_error.h"
 
@@ -25,9 +27,14 @@ std::string saveVariant(const store::DomainContext& ctx, const VariantInput& inp
   access::requirePermission(ctx, "products");
   const std::string name(trimWhitespace(input.name));
   if (name.empty()) throw store::PosError("اسم الخيار مطلوب.");
+  requireLength(name, NAME_MAX_CHARS, NAME_TOO_LONG);
+  if (input.kind != "color" && input.kind != "size") throw store::PosError("نوع الخيار غير معروف.");
+  if (input.priceDelta) requireWhole(*input.priceDelta, -MONEY_MAX, MONEY_MAX, "فرق الثمن غير صالح.");
+  const std::int64_t opening = openingUnits(input.openingQty);
   Value barcode = nullptr;
   if (input.barcode) {
     const auto trimmed = trimWhitespace(*input.barcode);
+    requireLength(*input.barcode, CODE_MAX_CHARS, CODE_TOO_LONG);
     if (!trimmed.empty()) barcode = std::string(trimmed);
   }
   auto& db = ctx.db;
@@ -48,7 +55,6 @@ std::string saveVariant(const store::DomainContext& ctx, const VariantInput& inp
         "VALUES (?, ?, ?, ?, ?, ?, ?, 1)",
         Params::array({id, input.productId, input.kind, name, delta, barcode, tracked}));
     ensureStockItem(db, input.productId, id, store::ctxNow(ctx));
-    const std::int64_t opening = openingUnits(input.openingQty);
     if (opening != 0) {
       applyMovement(ctx, {.productId = input.productId, .variantId = id, .delta = opening, .kind = "opening"});
     }

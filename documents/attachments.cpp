@@ -4,6 +4,7 @@
 
 #include "access/permissions.h"
 #include "catalog/decimal.h"
+#include "catalog/text_limits.h"
 #include "store/clock.h"
 #include "store/journal.h"
 #include "store/pos_error.h"
@@ -41,13 +42,40 @@ std::optional<ImageData> readImageDataUrl(std::string_view url) {
   return std::nullopt;
 }
 
+// The table of each kind of record a photo may prove.
+std::optional<std::string_view> tableOf(std::string_view refType) {
+  if (refType == "cash_move") return "cash_moves";
+  if (refType == "expense") return "expenses";
+  if (refType == "product") return "products";
+  if (refType == "document") return "documents";
+  return std::nullopt;
+}
+
+// Largest side of a photo in pixels, far above what shrinking leaves.
+constexpr std::int64_t MAX_PIXELS = 100'000;
+
 store::Value optionalValue(const auto& v) { return v ? store::Value(*v) : store::Value(nullptr); }
 
 }  // namespace
 
-std::string addAttachment(const store::DomainContext& ctx, const AttachmentInput& input) {
+void requireAttachmentRight(const store::DomainContext& ctx) {
   if (!access::can(ctx, "cash_moves") && !access::can(ctx, "expenses") && !access::can(ctx, "documents")) {
     throw store::PosError("ليست لديك صلاحية لهذه العملية.", "forbidden");
+  }
+}
+
+std::string addAttachment(const store::DomainContext& ctx, const AttachmentInput& input) {
+  requireAttachmentRight(ctx);
+  const auto table = tableOf(input.refType);
+  if (!table) throw store::PosError("نوع السجل المرفق غير معروف.");
+  const std::string exists = "SELECT 1 FROM " + std::string(*table) + " WHERE id = ?";
+  if (!ctx.db.get(exists, store::Params::array({input.refId}))) throw store::PosError("السجل المرفق غير موجود.");
+  for (const auto& side : {input.width, input.height}) {
+    if (side && (*side < 0 || *side > MAX_PIXELS)) throw store::PosError("صيغة الصورة غير مدعومة.");
+  }
+  if (input.note) catalog::requireLength(*input.note, catalog::NOTE_MAX_CHARS, catalog::NOTE_TOO_LONG);
+  if (input.source && *input.source != "counter" && *input.source != "whatsapp") {
+    throw store::PosError("مصدر الصورة غير معروف.");
   }
   const auto image = readImageDataUrl(catalog::trimWhitespace(input.dataUrl));
   if (!image) throw store::PosError("صيغة الصورة غير مدعومة.");

@@ -16,13 +16,16 @@ inline constexpr std::int64_t MAX_ATTACHMENT_BYTES = 450'000;
 
 struct AttachmentInput {
   std::string refType;  // "cash_move", "expense", "product", "document"
-  std::string refId;    // not checked: the photo is found again by type and id
+  std::string refId;    // must name an existing record of that type
   std::string dataUrl;  // "data:image/jpeg|png|webp;base64,…"
   std::optional<std::int64_t> width;
   std::optional<std::int64_t> height;
   std::optional<std::string> note;
   std::optional<std::string> source;  // "counter" by default, "whatsapp"
 };
+
+// Any one of `cash_moves`, `expenses`, `documents`, an approver's counting.
+void requireAttachmentRight(const store::DomainContext& ctx);
 
 // Requires any one of `cash_moves`, `expenses`, `documents` (an approver's counts); journals
 // `attachment`. Returns the new attachment id. Attachments are never changed or deleted.

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "catalog/amounts.h"
 #include "catalog/money.h"
 #include "store/database.h"
 #include "store/pos_error.h"
@@ -15,19 +16,17 @@ namespace {
 using store::Params;
 using store::PosError;
 
-constexpr double MAX_QTY = 100000;
-
-std::int64_t wholeQty(double qty) {
-  if (!(qty >= 1 && qty <= MAX_QTY) || std::floor(qty) != qty) throw PosError("الكمية غير صالحة.");
-  return static_cast<std::int64_t>(qty);
-}
+constexpr std::int64_t MAX_QTY = 100000;
+// Every product and sum of the cart stays within the money range.
+constexpr std::string_view CART_TOO_LARGE = "مبلغ السلة يتجاوز الحد المسموح.";
+constexpr std::string_view BAD_PRICE = "ثمن البيع غير صالح.";
 
 // Adds a chosen colour or size to the line: its supplement to the price, its name to the name.
 void applyOption(store::Database& db, PricedLine& line, const std::string& variantId, const char* kind) {
   const auto option = db.get("SELECT name, price_delta FROM variants WHERE id = ? AND product_id = ? AND kind = ? AND active = 1",
                              Params::array({variantId, line.productId, kind}));
   if (!option) throw PosError("خيار المنتج غير متاح.");
-  line.unitPrice += (*option)["price_delta"].get<std::int64_t>();
+  line.unitPrice = catalog::addMoney(line.unitPrice, (*option)["price_delta"].get<std::int64_t>(), BAD_PRICE);
   line.name += " · ";
   line.name += (*option)["name"].get_ref<const std::string&>();
 }
@@ -37,19 +36,21 @@ PricedLine priceLine(store::Database& db, const CartLine& input) {
   line.productId = input.productId;
   line.colorId = input.colorId;
   line.sizeId = input.sizeId;
-  line.qty = wholeQty(input.qty);
+  line.qty = catalog::requireWhole(input.qty, 1, MAX_QTY, "الكمية غير صالحة.");
 
   const auto product = db.get("SELECT name, price, cost, tax_rate FROM products WHERE id = ? AND active = 1 AND sellable = 1",
                               Params::array({input.productId}));
   if (!product) throw PosError("منتج غير متاح للبيع.");
   line.name = (*product)["name"].get<std::string>();
-  line.unitPrice = (*product)["price"].get<std::int64_t>();
+  line.unitPrice = catalog::requireWhole((*product)["price"].get<std::int64_t>(), 0, catalog::MONEY_MAX, BAD_PRICE);
   line.unitCost = (*product)["cost"].get<std::int64_t>();
   line.taxRate = (*product)["tax_rate"].get<std::int64_t>();
   if (input.colorId) applyOption(db, line, *input.colorId, "color");
   if (input.sizeId) applyOption(db, line, *input.sizeId, "size");
 
-  line.gross = line.unitPrice * line.qty;
+  // A supplement may not take the price below nothing.
+  catalog::requireWhole(line.unitPrice, 0, catalog::MONEY_MAX, BAD_PRICE);
+  line.gross = catalog::multiplyMoney(line.unitPrice, line.qty, CART_TOO_LARGE);
   const double discount = std::trunc(input.lineDiscount);
   if (!(discount >= 0 && discount <= static_cast<double>(line.gross))) throw PosError("خصم السطر غير صالح.");
   line.lineDiscount = static_cast<std::int64_t>(discount);
@@ -88,7 +89,7 @@ PricedCart priceCart(const store::DomainContext& ctx, const std::vector<CartLine
     cart.lines.push_back(priceLine(ctx.db, input));
     const auto& line = cart.lines.back();
     weights.push_back(line.gross - line.lineDiscount);
-    base += line.gross - line.lineDiscount;
+    base = catalog::addMoney(base, line.gross - line.lineDiscount, CART_TOO_LARGE);
   }
 
   const std::int64_t discount = cartDiscountAmount(cartDiscount, base);
@@ -101,11 +102,12 @@ PricedCart priceCart(const store::DomainContext& ctx, const std::vector<CartLine
     line.tax = taxed.tax;
     line.total = taxed.total;
 
-    cart.subtotal += line.gross;
-    cart.discount += line.lineDiscount + line.cartDiscount;
-    cart.tax += line.tax;
-    cart.total += line.total;
-    cart.costTotal += line.unitCost * line.qty;
+    cart.subtotal = catalog::addMoney(cart.subtotal, line.gross, CART_TOO_LARGE);
+    cart.discount = catalog::addMoney(cart.discount, line.lineDiscount + line.cartDiscount, CART_TOO_LARGE);
+    cart.tax = catalog::addMoney(cart.tax, line.tax, CART_TOO_LARGE);
+    cart.total = catalog::addMoney(cart.total, line.total, CART_TOO_LARGE);
+    cart.costTotal =
+        catalog::addMoney(cart.costTotal, catalog::multiplyMoney(line.unitCost, line.qty, CART_TOO_LARGE), CART_TOO_LARGE);
   }
   cart.discountNeedsApproval = discountNeedsApproval(ctx, cart);
   return cart;
@@ -116,7 +118,8 @@ std::int64_t cashierDiscountLimit(store::Database& db) {
   char* end = nullptr;
   const double value = std::strtod(text.c_str(), &end);
   if (end == text.c_str() || !std::isfinite(value)) return 0;
-  return static_cast<std::int64_t>(std::floor(value + 0.5));
+  // A stored value beyond 0..100 % allows nothing more or less than its end of the range.
+  return static_cast<std::int64_t>(std::floor(std::clamp(value, 0.0, 10000.0) + 0.5));
 }
 
 bool discountNeedsApproval(const store::DomainContext& ctx, const PricedCart& cart) {

@@ -4,7 +4,9 @@
 
 #include "access/permissions.h"
 #include "accounts/sessions.h"
+#include "catalog/amounts.h"
 #include "catalog/stock_ledger.h"
+#include "catalog/text_limits.h"
 #include "store/clock.h"
 #include "store/database.h"
 #include "store/journal.h"
@@ -26,6 +28,13 @@ std::int64_t roundDiv(__int128 a, __int128 b) {
   if (twice % d != 0 && (twice < 0)) --q;
   return static_cast<std::int64_t>(q);
 }
+
+// A refund method outside these would be counted by no drawer and no report.
+bool isRefundMethod(const std::string& method) {
+  return method == "cash" || method == "card" || method == "transfer" || method == "credit";
+}
+
+constexpr std::string_view TOO_MANY = "الكمية المرجعة أكبر من المباعة.";
 
 struct ReturnedLine {
   std::string saleLineId;
@@ -61,9 +70,13 @@ std::int64_t refundShare(std::int64_t lineTotal, std::int64_t lineQty, std::int6
          roundDiv(static_cast<__int128>(lineTotal) * returnedQty, lineQty);
 }
 
+void requireRefundRight(const store::DomainContext& ctx) {
+  if (!mayRefund(ctx)) throw PosError("ليست لديك صلاحية الإرجاع.", "forbidden");
+}
+
 PostedReturn postReturn(const store::DomainContext& ctx, const ReturnRequest& request) {
   auto& db = ctx.db;
-  if (!mayRefund(ctx)) throw PosError("ليست لديك صلاحية الإرجاع.", "forbidden");
+  requireRefundRight(ctx);
 
   const auto sale = db.get("SELECT id, total, refunded_total, customer_id, channel FROM sales WHERE id = ?",
                            Params::array({request.saleId}));
@@ -71,6 +84,8 @@ PostedReturn postReturn(const store::DomainContext& ctx, const ReturnRequest& re
   if ((*sale)["channel"] == "online") {
     throw PosError("طلب موقع: سجّل الإرجاع في المنصة، وسيصل الإرجاع إلى البرنامج تلقائياً.", "online_order");
   }
+  if (!isRefundMethod(request.method)) throw PosError("طريقة دفع غير معروفة.");
+  if (request.reason) catalog::requireLength(*request.reason, catalog::NOTE_MAX_CHARS, catalog::NOTE_TOO_LONG);
   const auto sessionId = accounts::openSessionId(db);
   if (request.method == "cash" && !sessionId) throw PosError("افتح الصندوق لإرجاع المبلغ نقداً.");
   if (request.method == "credit" && (*sale)["customer_id"].is_null()) {
@@ -95,14 +110,11 @@ PostedReturn postReturn(const store::DomainContext& ctx, const ReturnRequest& re
       if (!saleLine) throw PosError("سطر غير موجود في هذه الفاتورة.");
       const auto lineQty = (*saleLine)["qty"].get<std::int64_t>();
       const auto already = (*saleLine)["returned_qty"].get<std::int64_t>();
-      const double qty = request_line->qty;
-      if (std::floor(qty) != qty || qty + static_cast<double>(already) > static_cast<double>(lineQty)) {
-        throw PosError("الكمية المرجعة أكبر من المباعة.");
-      }
-      const auto units = static_cast<std::int64_t>(qty);
+      const auto units = catalog::requireWhole(request_line->qty, 1, lineQty - already, TOO_MANY);
       const std::int64_t amount = refundShare((*saleLine)["total"].get<std::int64_t>(), lineQty, already, units);
-      posted.total += amount;
-      costTotal += (*saleLine)["unit_cost"].get<std::int64_t>() * units;
+      posted.total = catalog::addMoney(posted.total, amount, TOO_MANY);
+      costTotal = catalog::addMoney(
+          costTotal, catalog::multiplyMoney((*saleLine)["unit_cost"].get<std::int64_t>(), units, TOO_MANY), TOO_MANY);
       db.run("UPDATE sale_lines SET returned_qty = returned_qty + ? WHERE id = ?",
              Params::array({units, request_line->saleLineId}));
       if (request.restock) restock(ctx, *saleLine, units, posted.id);

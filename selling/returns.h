@@ -28,6 +28,9 @@ struct PostedReturn {
   std::int64_t total = 0;
 };
 
+// The right to refund: `refund`, or a cashier while `cashier_can_refund` is "1".
+void requireRefundRight(const store::DomainContext& ctx);
+
 // Takes back units of a counter sale's lines and refunds their share of what was paid, so that
 // successive partial returns of a line add up to its total exactly. Requires `refund`, or a cashier
 // while `cashier_can_refund` is "1". Website orders are returned through the platform only.

@@ -1,5 +1,6 @@
 #include "selling/sale_posting.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -7,7 +8,9 @@
 #include "accounts/customers.h"
 #include "accounts/phone.h"
 #include "accounts/sessions.h"
+#include "catalog/amounts.h"
 #include "catalog/money.h"
+#include "catalog/text_limits.h"
 #include "catalog/stock_ledger.h"
 #include "store/clock.h"
 #include "store/database.h"
@@ -22,8 +25,7 @@ using store::Params;
 using store::PosError;
 using store::Value;
 
-// Beyond 2^53 a JavaScript number no longer holds every integer.
-constexpr double MAX_EXACT = 9007199254740992.0;
+constexpr std::string_view BAD_PAYMENT = "مبلغ الدفع غير صالح.";
 
 bool isCounterMethod(const std::string& method) {
   return method == "cash" || method == "card" || method == "transfer" || method == "credit";
@@ -44,6 +46,7 @@ struct Tender {
   std::int64_t card = 0;
   std::int64_t transfer = 0;
   std::int64_t credit = 0;
+  // Each part is within the money range, so the sum cannot overflow; readPayments bounds it.
   std::int64_t nonCash() const { return card + transfer + credit; }
 };
 
@@ -51,14 +54,15 @@ Tender readPayments(const std::vector<PaymentInput>& payments) {
   Tender tender;
   for (const auto& payment : payments) {
     if (!isCounterMethod(payment.method)) throw PosError("طريقة دفع غير معروفة.");
-    const double amount = payment.amount;
-    if (!(amount >= 0 && amount <= MAX_EXACT) || std::floor(amount) != amount) throw PosError("مبلغ الدفع غير صالح.");
-    const auto centimes = static_cast<std::int64_t>(amount);
-    if (payment.method == "cash") tender.cashHanded += centimes;
-    else if (payment.method == "card") tender.card += centimes;
-    else if (payment.method == "transfer") tender.transfer += centimes;
-    else tender.credit += centimes;
+    const auto centimes = catalog::requireWhole(payment.amount, 0, catalog::MONEY_MAX, BAD_PAYMENT);
+    auto& sum = payment.method == "cash"       ? tender.cashHanded
+                : payment.method == "card"     ? tender.card
+                : payment.method == "transfer" ? tender.transfer
+                                               : tender.credit;
+    sum = catalog::addMoney(sum, centimes, BAD_PAYMENT);
   }
+  // Everything handed over, change included, is one amount of money too.
+  catalog::addMoney(tender.cashHanded, tender.nonCash(), BAD_PAYMENT);
   return tender;
 }
 
@@ -105,6 +109,9 @@ CheckedSale checkSale(const store::DomainContext& ctx, const SaleRequest& reques
   checkDiscount(ctx, sale.cart);
 
   sale.tender = readPayments(request.payments);
+  if (request.note) catalog::requireLength(*request.note, catalog::NOTE_MAX_CHARS, catalog::NOTE_TOO_LONG);
+  if (request.customerName) catalog::requireLength(*request.customerName, catalog::NAME_MAX_CHARS, catalog::NAME_TOO_LONG);
+  if (request.customerPhone) catalog::requireLength(*request.customerPhone, catalog::CODE_MAX_CHARS, catalog::CODE_TOO_LONG);
   if (sale.tender.nonCash() > sale.cart.total) throw PosError("مبلغ البطاقة/التحويل/الكريدي أكبر من المطلوب.");
   sale.cashDue = sale.cart.total - sale.tender.nonCash();
   if (sale.tender.cashHanded < sale.cashDue) throw PosError("المبلغ المدفوع أقل من المطلوب.", "underpaid");
@@ -120,7 +127,9 @@ CheckedSale checkSale(const store::DomainContext& ctx, const SaleRequest& reques
     if (!chosenCustomer) throw PosError("اختر الزبون للبيع بالكريدي.", "customer_required");
     if (!customer || (*customer)["active"] != 1) throw PosError("الزبون غير موجود.");
     const auto limit = (*customer)["credit_limit"].get<std::int64_t>();
-    if (limit > 0 && (*customer)["balance"].get<std::int64_t>() + sale.tender.credit > limit) {
+    // The balance may never leave the money range, limit or not.
+    const auto balanceAfter = static_cast<__int128>((*customer)["balance"].get<std::int64_t>()) + sale.tender.credit;
+    if ((limit > 0 && balanceAfter > limit) || balanceAfter > catalog::MONEY_MAX) {
       throw PosError("تجاوز سقف الكريدي للزبون " + (*customer)["name"].get<std::string>() + ".", "credit_limit");
     }
   }

@@ -33,6 +33,14 @@ class AttachmentsTest : public ::testing::Test {
     owner = actor("المالك", "owner");
     manager = actor("المسير", "manager");
     cashier = actor("الكاشير", "cashier");
+    // The records the photos prove: cash moves "m1" and "e7", an expense "e7".
+    db->run("INSERT INTO sessions (id, number, user_id, opened_at) VALUES ('s1', 1, ?, '2026-03-01T09:00:00.000Z')",
+            store::Params::array({owner.id}));
+    for (const char* id : {"m1", "e7"}) {
+      db->run("INSERT INTO cash_moves (id, session_id, kind, amount, created_at) VALUES (?, 's1', 'in', 100, 'x')",
+              store::Params::array({id}));
+    }
+    db->run("INSERT INTO expenses (id, created_at, category, amount) VALUES ('e7', 'x', 'كراء', 100)");
   }
   store::DomainContext ctxFor(const store::Actor& actor, std::optional<store::Actor> approver = std::nullopt) {
     return {*db, actor, std::move(approver), [] { return std::string("2026-03-01T10:00:00.000Z"); }};
@@ -84,6 +92,42 @@ TEST_F(AttachmentsTest, APhotoAbove450000DecodedBytesIsRefused) {
   const std::string above = "data:image/jpeg;base64," + std::string(600'004, 'A');
   EXPECT_STREQ(refusal([&] { addAttachment(ctxFor(owner), photo(above)); }).what(), "الصورة كبيرة جداً.");
   EXPECT_EQ(db->value("SELECT count(*) FROM attachments"), 1);
+}
+
+TEST_F(AttachmentsTest, APhotoProvesAnExistingRecordOfAKnownKind) {
+  struct Case {
+    const char* refType;
+    const char* refId;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"invoice", "m1", "نوع السجل المرفق غير معروف."},
+      {"", "m1", "نوع السجل المرفق غير معروف."},
+      {"CASH_MOVE", "m1", "نوع السجل المرفق غير معروف."},
+      {"cash_move", "nothing", "السجل المرفق غير موجود."},
+      {"expense", "m1", "السجل المرفق غير موجود."},  // a cash move, not an expense
+      {"product", "m1", "السجل المرفق غير موجود."},
+      {"document", "m1", "السجل المرفق غير موجود."},
+  };
+  for (const auto& c : cases) {
+    auto input = photo("data:image/png;base64,AAAA", c.refId);
+    input.refType = c.refType;
+    EXPECT_STREQ(refusal([&] { addAttachment(ctxFor(owner), input); }).what(), c.message) << c.refType << " " << c.refId;
+  }
+  auto input = photo("data:image/png;base64,AAAA");
+  input.note = std::string(1 << 20, 'x');
+  EXPECT_STREQ(refusal([&] { addAttachment(ctxFor(owner), input); }).what(), "النص طويل جداً (500 حرف على الأكثر).");
+  input = photo("data:image/png;base64,AAAA");
+  input.width = 1'000'000;
+  EXPECT_STREQ(refusal([&] { addAttachment(ctxFor(owner), input); }).what(), "صيغة الصورة غير مدعومة.");
+  input = photo("data:image/png;base64,AAAA");
+  input.source = "email";
+  EXPECT_STREQ(refusal([&] { addAttachment(ctxFor(owner), input); }).what(), "مصدر الصورة غير معروف.");
+  EXPECT_EQ(db->value("SELECT count(*) FROM attachments"), 0);
+
+  // The right comes first: a cashier learns nothing about the record.
+  input.refType = "invoice";
+  EXPECT_EQ(refusal([&] { addAttachment(ctxFor(cashier), input); }).code(), "forbidden");
 }
 
 TEST_F(AttachmentsTest, ACashierNeedsAnApprovalAndEveryPhotoIsJournalled) {
