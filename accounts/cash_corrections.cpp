@@ -5,9 +5,9 @@
 #include "accounts/cash_moves.h"
 #include "accounts/expenses.h"
 #include "accounts/sessions.h"
-#include "catalog/decimal.h"
 #include "store/database.h"
 #include "store/pos_error.h"
+#include "store/text.h"
 
 namespace qasirola::accounts {
 
@@ -54,7 +54,7 @@ std::string reverseExpense(const store::DomainContext& ctx, std::string_view exp
 std::string reverseCashEntry(const store::DomainContext& ctx, std::string_view entryType, std::string_view entryId,
                              std::string_view reason) {
   access::requirePermission(ctx, "cash_moves");
-  const std::string why(catalog::trimWhitespace(reason));
+  const std::string why(store::trimText(reason));
   if (why.empty()) throw store::PosError("اكتب سبب التصحيح.");
 
   return ctx.db.tx([&] {

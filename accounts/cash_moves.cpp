@@ -4,11 +4,11 @@
 #include "accounts/cash_categories.h"
 #include "accounts/sessions.h"
 #include "accounts/values.h"
-#include "catalog/decimal.h"
 #include "store/clock.h"
 #include "store/database.h"
 #include "store/journal.h"
 #include "store/pos_error.h"
+#include "store/text.h"
 
 namespace qasirola::accounts {
 
@@ -19,7 +19,7 @@ std::string recordCashMove(const store::DomainContext& ctx, const CashMoveInput&
     if (!sessionId) throw store::PosError("افتح الصندوق أولاً.");
     const auto amount = wholeCentimes(input.amount);
     if (!amount || *amount <= 0) throw store::PosError("المبلغ غير صالح.");
-    const std::string reason(catalog::trimWhitespace(input.reason));
+    const std::string reason(store::trimText(input.reason));
     if (reason.empty()) throw store::PosError("اكتب سبب الحركة.");
     const auto category = cashMoveCategory(input.kind, input.category.value_or(""));
 

@@ -6,9 +6,9 @@
 #include "accounts/list_order.h"
 #include "accounts/phone.h"
 #include "accounts/values.h"
-#include "catalog/decimal.h"
 #include "store/clock.h"
 #include "store/pos_error.h"
+#include "store/text.h"
 
 namespace qasirola::accounts {
 
@@ -27,12 +27,12 @@ WHERE active = 1
   AND (:debtors = 0 OR balance > 0)
 ORDER BY )" + std::string(partyListOrder(query.sort)) +
                           " LIMIT " + std::to_string(MAX_LISTED_CUSTOMERS);
-  return ctx.db.all(sql, {{"search", catalog::trimWhitespace(query.search)}, {"debtors", query.debtorsOnly}});
+  return ctx.db.all(sql, {{"search", store::trimText(query.search)}, {"debtors", query.debtorsOnly}});
 }
 
 std::string saveCustomer(const store::DomainContext& ctx, const CustomerInput& input) {
   access::requirePermission(ctx, "customers");
-  const std::string name(catalog::trimWhitespace(input.name));
+  const std::string name(store::trimText(input.name));
   if (name.empty()) throw store::PosError("اسم الزبون مطلوب.");
 
   const std::string id = input.id && !input.id->empty() ? *input.id : store::newId();

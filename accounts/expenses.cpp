@@ -3,10 +3,10 @@
 #include "access/permissions.h"
 #include "accounts/sessions.h"
 #include "accounts/values.h"
-#include "catalog/decimal.h"
 #include "store/clock.h"
 #include "store/journal.h"
 #include "store/pos_error.h"
+#include "store/text.h"
 
 namespace qasirola::accounts {
 
@@ -15,7 +15,7 @@ std::string recordExpense(const store::DomainContext& ctx, const ExpenseInput& i
   const bool correcting = input.reversalOf.has_value();
   const auto amount = wholeCentimes(input.amount);
   if (!amount || *amount == 0 || (*amount < 0 && !correcting)) throw store::PosError("مبلغ المصروف غير صالح.");
-  const std::string category(catalog::trimWhitespace(input.category));
+  const std::string category(store::trimText(input.category));
   if (category.empty()) throw store::PosError("اختر فئة المصروف.");
 
   return ctx.db.tx([&] {

@@ -1,9 +1,9 @@
 #include "catalog/categories.h"
 
 #include "access/permissions.h"
-#include "catalog/decimal.h"
 #include "store/clock.h"
 #include "store/pos_error.h"
+#include "store/text.h"
 
 namespace qasirola::catalog {
 
@@ -13,7 +13,7 @@ std::vector<store::Row> listCategories(store::Database& db) {
 
 std::string saveCategory(const store::DomainContext& ctx, const CategoryInput& input) {
   access::requirePermission(ctx, "products");
-  const std::string name(trimWhitespace(input.name));
+  const std::string name(store::trimText(input.name));
   if (name.empty()) throw store::PosError("اسم الفئة مطلوب.");
   auto& db = ctx.db;
   return db.tx([&] {

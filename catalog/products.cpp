@@ -3,10 +3,10 @@
 #include <cmath>
 
 #include "access/permissions.h"
-#include "catalog/decimal.h"
 #include "catalog/stock_ledger.h"
 #include "store/clock.h"
 #include "store/pos_error.h"
+#include "store/text.h"
 
 namespace qasirola::catalog {
 namespace {
@@ -17,7 +17,7 @@ using store::Value;
 // Trimmed; an empty text is none.
 Value trimmedOrNull(const std::optional<std::string>& text) {
   if (!text) return nullptr;
-  const auto trimmed = trimWhitespace(*text);
+  const auto trimmed = store::trimText(*text);
   return trimmed.empty() ? Value(nullptr) : Value(std::string(trimmed));
 }
 
@@ -99,7 +99,7 @@ std::int64_t openingUnits(std::optional<double> qty) {
 
 std::string saveProduct(const store::DomainContext& ctx, const ProductInput& input) {
   access::requirePermission(ctx, "products");
-  const std::string name(trimWhitespace(input.name));
+  const std::string name(store::trimText(input.name));
   if (name.empty()) throw store::PosError("اسم المنتج مطلوب.");
   if (!input.price || *input.price < 0) throw store::PosError("ثمن البيع غير صالح.");
   const Value barcode = trimmedOrNull(input.barcode);

@@ -1,11 +1,11 @@
 #include "catalog/variants.h"
 
 #include "access/permissions.h"
-#include "catalog/decimal.h"
 #include "catalog/products.h"
 #include "catalog/stock_ledger.h"
 #include "store/clock.h"
 #include "store/pos_error.h"
+#include "store/text.h"
 
 namespace qasirola::catalog {
 
@@ -23,11 +23,11 @@ std::vector<store::Row> listVariants(store::Database& db, std::string_view produ
 
 std::string saveVariant(const store::DomainContext& ctx, const VariantInput& input) {
   access::requirePermission(ctx, "products");
-  const std::string name(trimWhitespace(input.name));
+  const std::string name(store::trimText(input.name));
   if (name.empty()) throw store::PosError("اسم الخيار مطلوب.");
   Value barcode = nullptr;
   if (input.barcode) {
-    const auto trimmed = trimWhitespace(*input.barcode);
+    const auto trimmed = store::trimText(*input.barcode);
     if (!trimmed.empty()) barcode = std::string(trimmed);
   }
   auto& db = ctx.db;

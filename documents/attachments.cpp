@@ -3,10 +3,10 @@
 #include <array>
 
 #include "access/permissions.h"
-#include "catalog/decimal.h"
 #include "store/clock.h"
 #include "store/journal.h"
 #include "store/pos_error.h"
+#include "store/text.h"
 
 namespace qasirola::documents {
 namespace {
@@ -49,7 +49,7 @@ std::string addAttachment(const store::DomainContext& ctx, const AttachmentInput
   if (!access::can(ctx, "cash_moves") && !access::can(ctx, "expenses") && !access::can(ctx, "documents")) {
     throw store::PosError("ليست لديك صلاحية لهذه العملية.", "forbidden");
   }
-  const auto image = readImageDataUrl(catalog::trimWhitespace(input.dataUrl));
+  const auto image = readImageDataUrl(store::trimText(input.dataUrl));
   if (!image) throw store::PosError("صيغة الصورة غير مدعومة.");
   const auto bytes = static_cast<std::int64_t>(image->base64.size() * 3 / 4);
   if (bytes > MAX_ATTACHMENT_BYTES) throw store::PosError("الصورة كبيرة جداً.");

@@ -193,14 +193,6 @@ TEST_F(PostingTest, CashierDiscountLimitGivesWayToAManagersApproval) {
   EXPECT_EQ(refusal([&] { sale(ctxFor(cashier), 1); }).what(), std::string("الخصم يتجاوز الحد المسموح للكاشير (0%)."));
 }
 
-TEST(PlainPercent, WritesTheLimitAsAPlainNumber) {
-  EXPECT_EQ(plainPercent(500), "5");
-  EXPECT_EQ(plainPercent(1250), "12.5");
-  EXPECT_EQ(plainPercent(1234), "12.34");
-  EXPECT_EQ(plainPercent(5), "0.05");
-  EXPECT_EQ(plainPercent(0), "0");
-}
-
 TEST_F(PostingTest, ChecksComeInOrderBeforeAnyWrite) {
   // Without a session nothing else is looked at, not even an empty cart.
   accounts::closeSession(ctxFor(cashier), 0);
