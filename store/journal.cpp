@@ -1,12 +1,5 @@
 #include "store/journal.h"
 
-#include <algorithm>
-#include <charconv>
-#include <cmath>
-#include <stdexcept>
-#include <system_error>
-#include <vector>
-
 #include "store/clock.h"
 #include "store/database.h"
 #include "store/sha256.h"
