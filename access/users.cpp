@@ -8,55 +8,13 @@
 #include "store/database.h"
 #include "store/journal.h"
 #include "store/pos_error.h"
+#include "store/text.h"
 
 namespace qasirola::access {
 
 using store::Value;
 
 namespace {
-
-// Length of the white-space character at `pos` (ASCII white space, the no-break and the other
-// Unicode spaces), 0 when there is none.
-std::size_t spaceAt(std::string_view s, std::size_t pos) {
-  const auto c = static_cast<unsigned char>(s[pos]);
-  if (c == ' ' || (c >= '\t' && c <= '\r')) return 1;
-  if (c < 0xC2) return 0;
-  std::uint32_t cp = 0;
-  std::size_t len = 0;
-  if ((c & 0xE0) == 0xC0) {
-    len = 2;
-    cp = c & 0x1F;
-  } else if ((c & 0xF0) == 0xE0) {
-    len = 3;
-    cp = c & 0x0F;
-  } else {
-    return 0;
-  }
-  if (pos + len > s.size()) return 0;
-  for (std::size_t i = 1; i < len; ++i) cp = (cp << 6) | (static_cast<unsigned char>(s[pos + i]) & 0x3F);
-  const bool space = cp == 0xA0 || cp == 0x1680 || (cp >= 0x2000 && cp <= 0x200A) || cp == 0x2028 ||
-                     cp == 0x2029 || cp == 0x202F || cp == 0x205F || cp == 0x3000 || cp == 0xFEFF;
-  return space ? len : 0;
-}
-
-std::string trimmed(std::string_view s) {
-  std::size_t start = 0;
-  while (start < s.size()) {
-    const std::size_t n = spaceAt(s, start);
-    if (n == 0) break;
-    start += n;
-  }
-  std::size_t end = start;
-  for (std::size_t pos = start; pos < s.size();) {
-    const std::size_t n = spaceAt(s, pos);
-    if (n > 0) {
-      pos += n;
-    } else {
-      end = ++pos;
-    }
-  }
-  return std::string(s.substr(start, end - start));
-}
 
 void requireUserExists(store::Database& db, std::string_view userId) {
   if (db.value("SELECT 1 FROM users WHERE id = ?", Value::array({userId})).is_null()) {
@@ -75,7 +33,7 @@ std::vector<UserRecord> listUsers(store::Database& db) {
 }
 
 PreparedUser prepareUser(const NewUserInput& input, std::span<const PinRecord> activeUsers) {
-  std::string name = trimmed(input.name);
+  std::string name(store::trimText(input.name));
   if (name.empty()) throw store::PosError("اسم المستخدم مطلوب.");
   checkPinFormat(input.pin);
   if (matchPin(activeUsers, input.pin)) throw store::PosError(PIN_IN_USE);

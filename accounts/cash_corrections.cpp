@@ -9,6 +9,7 @@
 #include "catalog/text_limits.h"
 #include "store/database.h"
 #include "store/pos_error.h"
+#include "store/text.h"
 
 namespace qasirola::accounts {
 
@@ -55,7 +56,7 @@ std::string reverseExpense(const store::DomainContext& ctx, std::string_view exp
 std::string reverseCashEntry(const store::DomainContext& ctx, std::string_view entryType, std::string_view entryId,
                              std::string_view reason) {
   access::requirePermission(ctx, "cash_moves");
-  const std::string why(catalog::trimWhitespace(reason));
+  const std::string why(store::trimText(reason));
   if (why.empty()) throw store::PosError("اكتب سبب التصحيح.");
   catalog::requireLength(why, catalog::NOTE_MAX_CHARS, catalog::NOTE_TOO_LONG);
 

@@ -11,6 +11,7 @@
 #include "store/database.h"
 #include "store/journal.h"
 #include "store/pos_error.h"
+#include "store/text.h"
 
 namespace qasirola::accounts {
 
@@ -21,7 +22,7 @@ std::string recordCashMove(const store::DomainContext& ctx, const CashMoveInput&
     if (!sessionId) throw store::PosError("افتح الصندوق أولاً.");
     const auto amount = catalog::requireWhole(input.amount, 1, catalog::MONEY_MAX, "المبلغ غير صالح.");
     if (input.kind != "in" && input.kind != "out") throw store::PosError("نوع الحركة غير معروف.");
-    const std::string reason(catalog::trimWhitespace(input.reason));
+    const std::string reason(store::trimText(input.reason));
     if (reason.empty()) throw store::PosError("اكتب سبب الحركة.");
     // A correction quotes the original reason after its own, so it may run past the limit.
     if (!input.reversalOf) catalog::requireLength(reason, catalog::NOTE_MAX_CHARS, catalog::NOTE_TOO_LONG);

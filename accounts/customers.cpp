@@ -11,6 +11,7 @@
 #include "catalog/decimal.h"
 #include "store/clock.h"
 #include "store/pos_error.h"
+#include "store/text.h"
 
 namespace qasirola::accounts {
 
@@ -32,12 +33,12 @@ WHERE active = 1
   AND (:debtors = 0 OR balance > 0)
 ORDER BY )" + std::string(partyListOrder(query.sort)) +
                           " LIMIT " + std::to_string(MAX_LISTED_CUSTOMERS);
-  return ctx.db.all(sql, {{"search", catalog::trimWhitespace(query.search)}, {"debtors", query.debtorsOnly}});
+  return ctx.db.all(sql, {{"search", store::trimText(query.search)}, {"debtors", query.debtorsOnly}});
 }
 
 std::string saveCustomer(const store::DomainContext& ctx, const CustomerInput& input) {
   access::requirePermission(ctx, "customers");
-  const std::string name(catalog::trimWhitespace(input.name));
+  const std::string name(store::trimText(input.name));
   if (name.empty()) throw store::PosError("اسم الزبون مطلوب.");
   catalog::requireLength(name, catalog::NAME_MAX_CHARS, catalog::NAME_TOO_LONG);
   catalog::requireLength(input.phone, catalog::CODE_MAX_CHARS, catalog::CODE_TOO_LONG);
@@ -65,7 +66,7 @@ ON CONFLICT(id) DO UPDATE SET
 }
 
 std::string walkInName(std::string_view name) {
-  const std::string_view trimmed = catalog::trimWhitespace(name);
+  const std::string_view trimmed = store::trimText(name);
   std::size_t end = 0;
   for (std::size_t characters = 0; end < trimmed.size() && characters < MAX_WALK_IN_NAME; ++characters) {
     ++end;

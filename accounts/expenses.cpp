@@ -9,6 +9,7 @@
 #include "store/clock.h"
 #include "store/journal.h"
 #include "store/pos_error.h"
+#include "store/text.h"
 
 namespace qasirola::accounts {
 
@@ -18,7 +19,7 @@ std::string recordExpense(const store::DomainContext& ctx, const ExpenseInput& i
   const auto amount = catalog::requireWhole(input.amount, correcting ? -catalog::MONEY_MAX : 1, catalog::MONEY_MAX,
                                             "مبلغ المصروف غير صالح.");
   if (amount == 0) throw store::PosError("مبلغ المصروف غير صالح.");
-  const std::string category(catalog::trimWhitespace(input.category));
+  const std::string category(store::trimText(input.category));
   if (category.empty()) throw store::PosError("اختر فئة المصروف.");
   catalog::requireLength(category, catalog::NAME_MAX_CHARS, catalog::NAME_TOO_LONG);
   if (input.method != "cash" && input.method != "card" && input.method != "transfer") {

@@ -4,20 +4,12 @@
 #include <cstdint>
 
 #include "store/crypto.h"
+#include "store/text.h"
 
 namespace qasirola::app {
 namespace {
 
-std::string randomHex() {
-  const auto bytes = store::crypto::randomArray<16>();
-  static constexpr char kDigits[] = "0123456789abcdef";
-  std::string out;
-  for (const auto b : bytes) {
-    out.push_back(kDigits[b >> 4]);
-    out.push_back(kDigits[b & 15]);
-  }
-  return out;
-}
+std::string randomHex() { return store::toHex(store::crypto::randomArray<16>()); }
 
 }  // namespace
 

@@ -22,6 +22,7 @@
 #include "documents/attachments.h"
 #include "store/journal.h"
 #include "store/pos_error.h"
+#include "store/text.h"
 
 namespace qasirola::app {
 namespace {
@@ -62,7 +63,7 @@ Json recordWithProof(const store::DomainContext& ctx, const Json& args, const ch
 ApprovalSubject cashMoveApproval(const store::DomainContext&, const Json& args) {
   const auto amount = accounts::wholeCentimes(rawArg(args, "amount"));
   if (!amount || *amount <= 0) throw store::PosError("المبلغ غير صالح.");
-  const std::string reason(catalog::trimWhitespace(argText(args, "reason")));
+  const std::string reason(store::trimText(argText(args, "reason")));
   if (reason.empty()) throw store::PosError("اكتب سبب الحركة.");
   return {"cash_moves", " " + catalog::formatMoney(*amount) + " — " + reason};
 }
@@ -70,7 +71,7 @@ ApprovalSubject cashMoveApproval(const store::DomainContext&, const Json& args) 
 ApprovalSubject expenseApproval(const store::DomainContext&, const Json& args) {
   const auto amount = accounts::wholeCentimes(rawArg(args, "amount"));
   if (!amount || *amount <= 0) throw store::PosError("مبلغ المصروف غير صالح.");
-  const std::string category(catalog::trimWhitespace(argText(args, "category")));
+  const std::string category(store::trimText(argText(args, "category")));
   if (category.empty()) throw store::PosError("اختر فئة المصروف.");
   return {"expenses", "مصروف " + category + " " + catalog::formatMoney(*amount)};
 }

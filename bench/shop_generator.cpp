@@ -21,6 +21,7 @@
 #include "store/clock.h"
 #include "store/database.h"
 #include "store/journal.h"
+#include "store/text.h"
 
 namespace qasirola::bench {
 namespace {
@@ -60,15 +61,7 @@ class Random {
     }
     b[6] = static_cast<std::uint8_t>((b[6] & 0x0F) | 0x40);
     b[8] = static_cast<std::uint8_t>((b[8] & 0x3F) | 0x80);
-    static constexpr char kHex[] = "0123456789abcdef";
-    std::string id;
-    id.reserve(36);
-    for (std::size_t i = 0; i < b.size(); ++i) {
-      if (i == 4 || i == 6 || i == 8 || i == 10) id.push_back('-');
-      id.push_back(kHex[b[i] >> 4]);
-      id.push_back(kHex[b[i] & 0x0F]);
-    }
-    return id;
+    return store::uuidText(b);
   }
 
  private:

@@ -8,6 +8,7 @@
 #include "catalog/text_limits.h"
 #include "store/clock.h"
 #include "store/pos_error.h"
+#include "store/text.h"
 
 namespace qasirola::catalog {
 
@@ -31,7 +32,7 @@ std::vector<store::Row> listCategories(store::Database& db) {
 
 std::string saveCategory(const store::DomainContext& ctx, const CategoryInput& input) {
   access::requirePermission(ctx, "products");
-  const std::string name(trimWhitespace(input.name));
+  const std::string name(store::trimText(input.name));
   if (name.empty()) throw store::PosError("اسم الفئة مطلوب.");
   requireLength(name, NAME_MAX_CHARS, NAME_TOO_LONG);
   if (input.color && !isCategoryColor(*input.color)) throw store::PosError("لون الفئة غير صالح.");

@@ -4,7 +4,7 @@
 #include <cctype>
 #include <optional>
 
-#include "catalog/decimal.h"
+#include "store/text.h"
 
 namespace qasirola::catalog {
 namespace {
@@ -100,7 +100,7 @@ std::vector<std::string> codeCandidates(std::string_view code) {
     return candidates;
   }
   const std::string marksRemoved = withoutDirectionMarks(code);
-  const std::string cleaned(trimWhitespace(marksRemoved));
+  const std::string cleaned(store::trimText(marksRemoved));
   if (cleaned.empty()) return candidates;
   candidates.push_back(cleaned);
   if (std::string ascii = withAsciiDigits(cleaned); ascii != cleaned) candidates.push_back(std::move(ascii));
@@ -112,7 +112,7 @@ std::vector<std::string> codeCandidates(std::string_view code) {
 
 std::string displayCode(std::string_view code) {
   auto candidates = codeCandidates(code);
-  if (candidates.empty()) return std::string(trimWhitespace(code));
+  if (candidates.empty()) return std::string(store::trimText(code));
   return std::move(candidates.back());
 }
 

@@ -6,6 +6,8 @@
 #include <limits>
 #include <system_error>
 
+#include "store/text.h"
+
 namespace qasirola::catalog {
 
 namespace {
@@ -99,27 +101,6 @@ std::optional<std::int64_t> scaled(const DecimalText& d, int scale) {
   return static_cast<std::int64_t>(magnitude);
 }
 
-// Byte length of the white-space character starting at pos, 0 when there is none. The set is the
-// one of JavaScript's \s, so a copy of these rules in the screens strips the same characters.
-std::size_t whitespaceLength(std::string_view s, std::size_t pos) {
-  const auto byte = [&](std::size_t i) {
-    return pos + i < s.size() ? static_cast<unsigned char>(s[pos + i]) : 0u;
-  };
-  const unsigned b0 = byte(0);
-  if (b0 == ' ' || (b0 >= 0x09 && b0 <= 0x0D)) return 1;
-  const unsigned b1 = byte(1);
-  if (b0 == 0xC2 && b1 == 0xA0) return 2;  // U+00A0
-  const unsigned b2 = byte(2);
-  if (b0 == 0xE1 && b1 == 0x9A && b2 == 0x80) return 3;  // U+1680
-  if (b0 == 0xE2 && b1 == 0x80 && ((b2 >= 0x80 && b2 <= 0x8A) || b2 == 0xA8 || b2 == 0xA9 || b2 == 0xAF)) {
-    return 3;  // U+2000..U+200A, U+2028, U+2029, U+202F
-  }
-  if (b0 == 0xE2 && b1 == 0x81 && b2 == 0x9F) return 3;  // U+205F
-  if (b0 == 0xE3 && b1 == 0x80 && b2 == 0x80) return 3;  // U+3000
-  if (b0 == 0xEF && b1 == 0xBB && b2 == 0xBF) return 3;  // U+FEFF
-  return 0;
-}
-
 }  // namespace
 
 std::optional<std::int64_t> readDecimalScaled(std::string_view text, int scale) {
@@ -183,7 +164,7 @@ std::string removeWhitespace(std::string_view text) {
   std::string out;
   out.reserve(text.size());
   for (std::size_t pos = 0; pos < text.size();) {
-    const std::size_t skip = whitespaceLength(text, pos);
+    const std::size_t skip = store::whitespaceLengthAt(text, pos);
     if (skip > 0) {
       pos += skip;
     } else {
@@ -191,26 +172,6 @@ std::string removeWhitespace(std::string_view text) {
     }
   }
   return out;
-}
-
-std::string_view trimWhitespace(std::string_view text) {
-  std::size_t start = 0;
-  while (start < text.size()) {
-    const std::size_t skip = whitespaceLength(text, start);
-    if (skip == 0) break;
-    start += skip;
-  }
-  // Trailing: scan forward, remembering where the last non-blank character ended.
-  std::size_t end = start;
-  for (std::size_t pos = start; pos < text.size();) {
-    const std::size_t skip = whitespaceLength(text, pos);
-    if (skip > 0) {
-      pos += skip;
-    } else {
-      end = ++pos;
-    }
-  }
-  return text.substr(start, end - start);
 }
 
 }  // namespace qasirola::catalog

@@ -24,7 +24,5 @@ std::string jsNumberText(double value);
 
 // Drops every white-space character, the no-break spaces included.
 std::string removeWhitespace(std::string_view text);
-// Drops white space at both ends only.
-std::string_view trimWhitespace(std::string_view text);
 
 }  // namespace qasirola::catalog

@@ -5,6 +5,7 @@
 #include <numeric>
 
 #include "catalog/decimal.h"
+#include "store/text.h"
 
 namespace qasirola::catalog {
 
@@ -122,7 +123,7 @@ std::string formatMoney(std::int64_t centimes, std::string_view currency) {
   text += twoDigits(m % 100);
   text += ' ';
   text += currency;
-  return std::string(trimWhitespace(text));
+  return std::string(store::trimText(text));
 }
 
 std::string formatMoney(const nlohmann::json& centimes, std::string_view currency) {
@@ -138,11 +139,11 @@ std::string formatMoney(const nlohmann::json& centimes, std::string_view currenc
 }
 
 std::optional<std::int64_t> parseRate(std::string_view text) {
-  return readDecimalScaled(replaceFirstComma(trimWhitespace(text)), 2);
+  return readDecimalScaled(replaceFirstComma(store::trimText(text)), 2);
 }
 
 std::optional<std::int64_t> parseQtyMilli(std::string_view text) {
-  return readDecimalScaled(replaceFirstComma(trimWhitespace(text)), 3);
+  return readDecimalScaled(replaceFirstComma(store::trimText(text)), 3);
 }
 
 std::int64_t rateOf(std::int64_t amount, std::int64_t bp) {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "catalog/decimal.h"
+#include "store/text.h"
 
 namespace qasirola::catalog {
 namespace {
@@ -42,7 +42,7 @@ std::vector<store::Row> listProducts(store::Database& db, const ProductFilter& f
   }
   if (filter.favorites) sql += " AND p.favorite = 1";
   if (filter.trackedOnly) sql += " AND p.track_stock = 1";
-  const std::string search = filter.search ? std::string(trimWhitespace(*filter.search)) : std::string();
+  const std::string search = filter.search ? std::string(store::trimText(*filter.search)) : std::string();
   if (!search.empty()) {
     sql +=
         " AND (p.name LIKE :pattern ESCAPE '\\' OR p.sku LIKE :pattern ESCAPE '\\' "

@@ -9,6 +9,7 @@
 #include "catalog/text_limits.h"
 #include "store/clock.h"
 #include "store/pos_error.h"
+#include "store/text.h"
 
 namespace qasirola::catalog {
 namespace {
@@ -19,7 +20,7 @@ using store::Value;
 // Trimmed; an empty text is none.
 Value trimmedOrNull(const std::optional<std::string>& text) {
   if (!text) return nullptr;
-  const auto trimmed = trimWhitespace(*text);
+  const auto trimmed = store::trimText(*text);
   return trimmed.empty() ? Value(nullptr) : Value(std::string(trimmed));
 }
 
@@ -113,7 +114,7 @@ std::int64_t openingUnits(std::optional<double> qty) {
 
 std::string saveProduct(const store::DomainContext& ctx, const ProductInput& input) {
   access::requirePermission(ctx, "products");
-  const std::string name(trimWhitespace(input.name));
+  const std::string name(store::trimText(input.name));
   if (name.empty()) throw store::PosError("اسم المنتج مطلوب.");
   requireLength(name, NAME_MAX_CHARS, NAME_TOO_LONG);
   if (!input.price || *input.price < 0 || *input.price > MONEY_MAX) throw store::PosError("ثمن البيع غير صالح.");

@@ -8,6 +8,7 @@
 #include "catalog/text_limits.h"
 #include "store/clock.h"
 #include "store/pos_error.h"
+#include "store/text.h"
 
 namespace qasirola::catalog {
 
@@ -25,7 +26,7 @@ std::vector<store::Row> listVariants(store::Database& db, std::string_view produ
 
 std::string saveVariant(const store::DomainContext& ctx, const VariantInput& input) {
   access::requirePermission(ctx, "products");
-  const std::string name(trimWhitespace(input.name));
+  const std::string name(store::trimText(input.name));
   if (name.empty()) throw store::PosError("اسم الخيار مطلوب.");
   requireLength(name, NAME_MAX_CHARS, NAME_TOO_LONG);
   if (input.kind != "color" && input.kind != "size") throw store::PosError("نوع الخيار غير معروف.");
@@ -33,7 +34,7 @@ std::string saveVariant(const store::DomainContext& ctx, const VariantInput& inp
   const std::int64_t opening = openingUnits(input.openingQty);
   Value barcode = nullptr;
   if (input.barcode) {
-    const auto trimmed = trimWhitespace(*input.barcode);
+    const auto trimmed = store::trimText(*input.barcode);
     requireLength(*input.barcode, CODE_MAX_CHARS, CODE_TOO_LONG);
     if (!trimmed.empty()) barcode = std::string(trimmed);
   }

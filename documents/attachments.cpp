@@ -8,6 +8,7 @@
 #include "store/clock.h"
 #include "store/journal.h"
 #include "store/pos_error.h"
+#include "store/text.h"
 
 namespace qasirola::documents {
 namespace {
@@ -77,7 +78,7 @@ std::string addAttachment(const store::DomainContext& ctx, const AttachmentInput
   if (input.source && *input.source != "counter" && *input.source != "whatsapp") {
     throw store::PosError("مصدر الصورة غير معروف.");
   }
-  const auto image = readImageDataUrl(catalog::trimWhitespace(input.dataUrl));
+  const auto image = readImageDataUrl(store::trimText(input.dataUrl));
   if (!image) throw store::PosError("صيغة الصورة غير مدعومة.");
   const auto bytes = static_cast<std::int64_t>(image->base64.size() * 3 / 4);
   if (bytes > MAX_ATTACHMENT_BYTES) throw store::PosError("الصورة كبيرة جداً.");

@@ -15,6 +15,7 @@
 #include "host/embedded_files.h"
 #include "store/crypto.h"
 #include "store/pos_error.h"
+#include "store/text.h"
 
 #include <httplib.h>
 
@@ -73,16 +74,7 @@ struct EventStream {
 
 }  // namespace
 
-std::string newToken() {
-  const auto bytes = store::crypto::randomArray<16>();
-  static constexpr char kDigits[] = "0123456789abcdef";
-  std::string out;
-  for (const auto b : bytes) {
-    out.push_back(kDigits[b >> 4]);
-    out.push_back(kDigits[b & 15]);
-  }
-  return out;
-}
+std::string newToken() { return store::toHex(store::crypto::randomArray<16>()); }
 
 struct BrowserServer::Impl {
   Impl(app::Application& a, std::string t) : app(a), token(std::move(t)) {}

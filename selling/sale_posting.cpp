@@ -17,6 +17,7 @@
 #include "store/journal.h"
 #include "store/pos_error.h"
 #include "store/settings.h"
+#include "store/text.h"
 
 namespace qasirola::selling {
 namespace {
@@ -36,7 +37,7 @@ void checkDiscount(const store::DomainContext& ctx, const PricedCart& cart) {
   if (!access::can(ctx, "discount")) throw PosError("ليست لديك صلاحية الخصم.", "forbidden");
   if (discountNeedsApproval(ctx, cart)) {
     const std::int64_t limit = cashierDiscountLimit(ctx.db);
-    throw PosError("الخصم يتجاوز الحد المسموح للكاشير (" + plainPercent(limit) + "%).", "discount_limit");
+    throw PosError("الخصم يتجاوز الحد المسموح للكاشير (" + store::percentText(limit) + "%).", "discount_limit");
   }
 }
 
@@ -193,18 +194,6 @@ PostedSale writeSale(const store::DomainContext& ctx, const SaleRequest& request
 }
 
 }  // namespace
-
-std::string plainPercent(std::int64_t bp) {
-  const std::uint64_t magnitude = bp < 0 ? 0 - static_cast<std::uint64_t>(bp) : static_cast<std::uint64_t>(bp);
-  std::string text = bp < 0 ? "-" : "";
-  text += std::to_string(magnitude / 100);
-  if (const auto cents = magnitude % 100; cents != 0) {
-    text += '.';
-    text += static_cast<char>('0' + cents / 10);
-    if (cents % 10 != 0) text += static_cast<char>('0' + cents % 10);
-  }
-  return text;
-}
 
 PostedSale postSale(const store::DomainContext& ctx, const SaleRequest& request) {
   access::requirePermission(ctx, "sell");

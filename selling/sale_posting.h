@@ -41,7 +41,4 @@ struct PostedSale {
 // movements, payments, the customer's credit and the `sale` journal entry in one transaction.
 PostedSale postSale(const store::DomainContext& ctx, const SaleRequest& request);
 
-// A cashier's discount limit as a percentage for the refusal message: 500 gives "5", 1250 "12.5".
-std::string plainPercent(std::int64_t bp);
-
 }  // namespace qasirola::selling

@@ -5,6 +5,7 @@
 #include "access/permissions.h"
 #include "accounts/sessions.h"
 #include "selling/returns.h"
+#include "store/text.h"
 
 namespace qasirola::selling {
 namespace {
@@ -15,13 +16,6 @@ constexpr std::int64_t DEFAULT_LIMIT = 200;
 constexpr std::int64_t MAX_LIMIT = 1000;
 
 constexpr std::string_view SALE_WITH_SELLER = "SELECT s.*, u.name AS user_name FROM sales s LEFT JOIN users u ON u.id = s.user_id ";
-
-std::string trimmed(std::string_view text) {
-  const auto first = text.find_first_not_of(" \t\r\n\f\v");
-  if (first == std::string_view::npos) return {};
-  const auto last = text.find_last_not_of(" \t\r\n\f\v");
-  return std::string(text.substr(first, last - first + 1));
-}
 
 nlohmann::json rows(std::vector<store::Row> list) {
   nlohmann::json result = nlohmann::json::array();
@@ -57,7 +51,7 @@ std::vector<store::Row> searchSales(const store::DomainContext& ctx, const Sales
     sql += " AND s.created_at < :to";
     params["to"] = *query.to;
   }
-  if (const std::string search = trimmed(query.search.value_or("")); !search.empty()) {
+  if (const std::string search(store::trimText(query.search.value_or(""))); !search.empty()) {
     const std::string number = search[0] == '#' ? search.substr(1) : search;
     sql += R"( AND (CAST(s.number AS TEXT) = :number OR CAST(s.remote_order_id AS TEXT) = :number
                OR instr(s.customer_name, :text) > 0 OR instr(s.customer_phone, :text) > 0))";

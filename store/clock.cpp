@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "store/context.h"
+#include "store/text.h"
 
 namespace qasirola::store {
 
@@ -18,15 +19,7 @@ std::string newId() {
   }
   b[6] = static_cast<unsigned char>((b[6] & 0x0F) | 0x40);
   b[8] = static_cast<unsigned char>((b[8] & 0x3F) | 0x80);
-  static constexpr char kHex[] = "0123456789abcdef";
-  std::string id;
-  id.reserve(36);
-  for (std::size_t i = 0; i < b.size(); ++i) {
-    if (i == 4 || i == 6 || i == 8 || i == 10) id.push_back('-');
-    id.push_back(kHex[b[i] >> 4]);
-    id.push_back(kHex[b[i] & 0x0F]);
-  }
-  return id;
+  return uuidText(b);
 }
 
 std::string toIso(std::chrono::system_clock::time_point instant) {

@@ -11,6 +11,7 @@
 
 #include "store/clock.h"
 #include "store/settings.h"
+#include "store/text.h"
 
 namespace qasirola::store {
 namespace {
@@ -64,35 +65,6 @@ bool isDailyBackupName(std::string_view name) {
     if (pattern[i] == '0' ? !isDigit(name[i]) : name[i] != pattern[i]) return false;
   }
   return true;
-}
-
-// The length of the white-space character (as a text field's trim understands it) at the start of
-// `s`, or 0.
-std::size_t whiteSpaceAt(std::string_view s) {
-  static constexpr std::string_view kMultiByte[] = {
-      "\u00A0", "\u1680", "\u2000", "\u2001", "\u2002", "\u2003", "\u2004", "\u2005", "\u2006", "\u2007",
-      "\u2008", "\u2009", "\u200A", "\u2028", "\u2029", "\u202F", "\u205F", "\u3000", "\uFEFF"};
-  if (s.empty()) return 0;
-  if (s[0] == ' ' || (s[0] >= '\t' && s[0] <= '\r')) return 1;
-  for (auto ws : kMultiByte) {
-    if (s.starts_with(ws)) return ws.size();
-  }
-  return 0;
-}
-
-std::string trimmed(std::string_view s) {
-  while (const auto n = whiteSpaceAt(s)) s.remove_prefix(n);
-  // Trailing white space: find the end by scanning forward so multi-byte characters stay whole.
-  std::size_t end = 0;
-  for (std::size_t i = 0; i < s.size();) {
-    if (const auto n = whiteSpaceAt(s.substr(i))) {
-      i += n;
-    } else {
-      ++i;
-      end = i;
-    }
-  }
-  return std::string(s.substr(0, end));
 }
 
 std::string beforeRestoreName() {
@@ -155,7 +127,7 @@ std::shared_ptr<Engine> Engine::setup(std::shared_ptr<VaultStore> store, EngineE
   // Nothing reaches `files` before the shop is complete, so any refusal below leaves no shop.
   auto vault = Vault::create(*key, input.recoveryPassword);
   auto db = Database::create();
-  const auto name = trimmed(input.storeName);
+  const std::string name(trimText(input.storeName));
   setSettings(*db, {{"store_name", name.empty() ? std::string(kDefaultStoreName) : name}});
   if (createOwner) createOwner(*db);
 

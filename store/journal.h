@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "store/canonical_json.h"
 #include "store/context.h"
 
 namespace qasirola::store {
@@ -22,9 +23,6 @@ struct JournalVerification {
   std::string reason;                    // "chain", "hash" or "sale_modified" when !ok
 };
 
-// JSON with record fields sorted by UTF-16 code units and no whitespace, texts and numbers written
-// as JSON.stringify writes them; the hashed form of every journal payload.
-std::string canonicalJson(const nlohmann::json& value);
 // SHA-256 of the UTF-8 text as the shop's journals have always computed it (see sha256.h for the
 // one length where it departs from the standard padding).
 std::string sha256Hex(std::string_view text);

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "store/text.h"
+
 namespace qasirola::store {
 namespace {
 
@@ -97,14 +99,7 @@ Sha256Digest journalSha256(std::string_view bytes) {
 }
 
 std::string journalSha256Hex(std::string_view bytes) {
-  static constexpr char kHex[] = "0123456789abcdef";
-  const Sha256Digest digest = journalSha256(bytes);
-  std::string hex(64, '0');
-  for (std::size_t i = 0; i < digest.size(); ++i) {
-    hex[2 * i] = kHex[digest[i] >> 4];
-    hex[2 * i + 1] = kHex[digest[i] & 0x0F];
-  }
-  return hex;
+  return toHex(journalSha256(bytes));
 }
 
 }  // namespace qasirola::store

@@ -59,8 +59,6 @@ TEST(NumberScaled, ReadsTheShortestDecimalOfTheNumber) {
 TEST(Whitespace, CoversNoBreakAndUnicodeSpaces) {
   EXPECT_EQ(removeWhitespace("1\u00a02\u202f3\u2009 4\t5\u3000"), "12345");
   EXPECT_EQ(removeWhitespace("\xE2\x82\xAC 5"), "\xE2\x82\xAC" "5");
-  EXPECT_EQ(trimWhitespace("\u00a0 a b\u202f "), "a b");
-  EXPECT_EQ(trimWhitespace("  "), "");
 }
 
 }  // namespace

@@ -57,6 +57,7 @@ TEST_F(HistoryTest, FiltersBySearchChannelAndPeriod) {
   } cases[] = {
       {{.search = "#12"}, {12}},
       {{.search = " 12 "}, {12}},
+      {{.search = "\u00a012\u202f"}, {12}},  // a pasted number keeps its no-break spaces
       {{.search = "1"}, {12, 1}},  // the number, or a phone that contains it
       {{.search = "555"}, {3}},
       {{.search = "#555"}, {3}},

@@ -254,11 +254,11 @@ TEST_F(PostingTest, AWalkInCustomersNameAndPhoneAreCleaned) {
 }
 
 TEST(PlainPercent, WritesTheLimitAsAPlainNumber) {
-  EXPECT_EQ(plainPercent(500), "5");
-  EXPECT_EQ(plainPercent(1250), "12.5");
-  EXPECT_EQ(plainPercent(1234), "12.34");
-  EXPECT_EQ(plainPercent(5), "0.05");
-  EXPECT_EQ(plainPercent(0), "0");
+  EXPECT_EQ(store::percentText(500), "5");
+  EXPECT_EQ(store::percentText(1250), "12.5");
+  EXPECT_EQ(store::percentText(1234), "12.34");
+  EXPECT_EQ(store::percentText(5), "0.05");
+  EXPECT_EQ(store::percentText(0), "0");
 }
 
 TEST_F(PostingTest, ChecksComeInOrderBeforeAnyWrite) {
@@ -316,3 +316,4 @@ TEST_F(PostingTest, OptionsAndUntrackedProductsMoveWhatTheyTrack) {
 
 }  // namespace
 }  // namespace qasirola::selling::testing
+#include "store/text.h"

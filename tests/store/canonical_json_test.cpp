@@ -6,7 +6,7 @@
 #include <sstream>
 #include <string>
 
-#include "store/journal.h"
+#include "store/canonical_json.h"
 
 namespace qasirola::store {
 namespace {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "store/journal.h"
+#include "store/text.h"
 
 namespace qasirola::store {
 namespace {
@@ -12,13 +13,7 @@ std::string opensslSha256Hex(const std::string& bytes) {
   unsigned char md[EVP_MAX_MD_SIZE];
   unsigned int length = 0;
   EXPECT_EQ(EVP_Digest(bytes.data(), bytes.size(), md, &length, EVP_sha256(), nullptr), 1);
-  static constexpr char kHex[] = "0123456789abcdef";
-  std::string hex;
-  for (unsigned int i = 0; i < length; ++i) {
-    hex.push_back(kHex[md[i] >> 4]);
-    hex.push_back(kHex[md[i] & 0x0F]);
-  }
-  return hex;
+  return toHex(std::span<const std::uint8_t>(md, length));
 }
 
 TEST(JournalSha256, EqualsStandardSha256ExceptForLengthsOf55Mod64) {
