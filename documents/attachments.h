@@ -18,10 +18,10 @@ struct AttachmentInput {
   std::string refType;  // "cash_move", "expense", "product", "document"
   std::string refId;    // must name an existing record of that type
   std::string dataUrl;  // "data:image/jpeg|png|webp;base64,…"
-  std::optional<std::int64_t> width;
-  std::optional<std::int64_t> height;
-  std::optional<std::string> note;
-  std::optional<std::string> source;  // "counter" by default, "whatsapp"
+  std::optional<std::int64_t> width{};
+  std::optional<std::int64_t> height{};
+  std::optional<std::string> note{};
+  std::optional<std::string> source{};  // "counter" by default, "whatsapp"
 };
 
 // Any one of `cash_moves`, `expenses`, `documents`, an approver's counting.

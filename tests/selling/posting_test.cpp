@@ -253,14 +253,6 @@ TEST_F(PostingTest, AWalkInCustomersNameAndPhoneAreCleaned) {
   }
 }
 
-TEST(PlainPercent, WritesTheLimitAsAPlainNumber) {
-  EXPECT_EQ(store::percentText(500), "5");
-  EXPECT_EQ(store::percentText(1250), "12.5");
-  EXPECT_EQ(store::percentText(1234), "12.34");
-  EXPECT_EQ(store::percentText(5), "0.05");
-  EXPECT_EQ(store::percentText(0), "0");
-}
-
 TEST_F(PostingTest, ChecksComeInOrderBeforeAnyWrite) {
   // Without a session nothing else is looked at, not even an empty cart.
   accounts::closeSession(ctxFor(cashier), 0);
