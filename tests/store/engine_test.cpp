@@ -22,7 +22,8 @@ using qasirola::testing::TempFolder;
 namespace fs = std::filesystem;
 
 constexpr const char* kPassword = "correct horse";
-const std::string kToday = "backup-" + localDate() + ".qlpos";
+// Read when used: the test programs set the shop's time zone in main, after static initialisation.
+std::string todaysBackup() { return "backup-" + localDate() + ".qlpos"; }
 
 // The disk under the store: it can fill up, or hold writes of the shop file until released.
 class TestDisk {
@@ -270,15 +271,15 @@ TEST_F(EngineTest, BootOpensTheShopAndFailsWithoutShopOrDeviceKey) {
 
 TEST_F(EngineTest, TwoStartsOnTheSameDayMakeOneDailyBackupOfTheShop) {
   auto first = bootShop();
-  const auto backup = store_->read(kToday);
+  const auto backup = store_->read(todaysBackup());
   ASSERT_TRUE(backup);
   EXPECT_EQ(settingIn(*backup, key_, "store_name"), "متجر الاختبار");
-  const auto writtenAt = fs::last_write_time(store_->filesFolder() / kToday);
+  const auto writtenAt = fs::last_write_time(store_->filesFolder() / todaysBackup());
 
   setSettings(first->db(), {{"store_name", "changed later"}});
   auto second = bootShop();
-  EXPECT_EQ(store_->list("backup-"), std::vector<std::string>{kToday});
-  EXPECT_EQ(fs::last_write_time(store_->filesFolder() / kToday), writtenAt);
+  EXPECT_EQ(store_->list("backup-"), std::vector<std::string>{todaysBackup()});
+  EXPECT_EQ(fs::last_write_time(store_->filesFolder() / todaysBackup()), writtenAt);
   // Writing the backup does not touch the working vault or the dirty counter.
   EXPECT_TRUE(first->isDirty());
   EXPECT_EQ(settingInMain("store_name"), "متجر الاختبار");
@@ -307,7 +308,7 @@ TEST_F(EngineTest, DailyBackupsKeepTheNewestThirtyDatedOnesAndNeverTheBeforeRest
   EXPECT_FALSE(store_->contains(dated.front()));
   for (std::size_t i = 1; i < dated.size(); ++i) EXPECT_TRUE(store_->contains(dated[i])) << dated[i];
   for (const auto& name : others) EXPECT_TRUE(store_->contains(name)) << name;
-  EXPECT_TRUE(store_->contains(kToday));
+  EXPECT_TRUE(store_->contains(todaysBackup()));
 
   const auto listed = engine->listBackups();
   ASSERT_EQ(listed.size(), 30u + others.size());
@@ -497,7 +498,7 @@ TEST_F(EngineTest, RestoreWithAWrongPasswordWritesNothingAndARightOneKeepsTheOld
   const auto listed = restored->listBackups();
   ASSERT_EQ(listed.size(), 2u);
   EXPECT_TRUE(listed[0].starts_with("backup-before-restore-")) << listed[0];
-  EXPECT_EQ(listed[1], kToday);
+  EXPECT_EQ(listed[1], todaysBackup());
   EXPECT_EQ(*store_->read(listed[0]), mainBefore);
   EXPECT_EQ(settingIn(*store_->read(listed[0]), key_, "store_name"), "after the backup");
 }
@@ -518,9 +519,9 @@ TEST_F(EngineTest, ReadBackupReadsStoredRecordsAndRefusesOtherNames) {
     return outcome;
   };
 
-  const auto today = read(kToday);
+  const auto today = read(todaysBackup());
   EXPECT_FALSE(today.error);
-  EXPECT_EQ(today.bytes, store_->read(kToday));
+  EXPECT_EQ(today.bytes, store_->read(todaysBackup()));
   const auto missing = read("backup-1999-01-01.qlpos");
   EXPECT_FALSE(missing.error);
   EXPECT_FALSE(missing.bytes);
@@ -533,7 +534,7 @@ TEST_F(EngineTest, ReadBackupReadsStoredRecordsAndRefusesOtherNames) {
 
 TEST_F(EngineTest, ChangingTheRecoveryPasswordSavesAtOnceAndOnlyTheNewPasswordOpensTheNewFile) {
   auto engine = bootShop();
-  const auto oldBackup = *store_->read(kToday);
+  const auto oldBackup = *store_->read(todaysBackup());
   std::exception_ptr result;
   bool finished = false;
   const auto change = [&](std::string password) {
