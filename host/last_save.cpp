@@ -9,20 +9,12 @@
 #include <stdexcept>
 #include <thread>
 
+#include "store/error_text.h"
+
 namespace qasirola::host {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string messageOf(const std::exception_ptr& error) {
-  try {
-    std::rethrow_exception(error);
-  } catch (const std::exception& e) {
-    return e.what();
-  } catch (...) {
-    return "unknown error";
-  }
-}
 
 std::string fallbackName() {
   const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -64,7 +56,7 @@ std::optional<std::string> saveBeforeExit(const ShopExit& shop, const fs::path& 
   for (int attempt = 1; attempt <= options.attempts; ++attempt) {
     const auto error = shop.closeShop();
     if (!error) return std::nullopt;
-    failure = messageOf(error);
+    failure = store::errorText(error);
     if (attempt < options.attempts) std::this_thread::sleep_for(options.pause);
   }
   std::string report = "last save failed: " + failure;
@@ -73,7 +65,7 @@ std::optional<std::string> saveBeforeExit(const ShopExit& shop, const fs::path& 
   try {
     sealed = shop.sealShop();
   } catch (...) {
-    return report + "; the unsaved shop could not be sealed: " + messageOf(std::current_exception());
+    return report + "; the unsaved shop could not be sealed: " + store::errorText(std::current_exception());
   }
   if (sealed.empty()) return report;
 

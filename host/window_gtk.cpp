@@ -17,6 +17,7 @@
 #include "host/scheme_handler.h"
 #include "host/smoke_hook.h"
 #include "host/window.h"
+#include "store/error_text.h"
 
 namespace qasirola::host {
 namespace {
@@ -95,16 +96,6 @@ struct SaveAnswer {
   std::string error;  // empty: saved
 };
 
-std::string messageOf(const std::exception_ptr& error) {
-  try {
-    std::rethrow_exception(error);
-  } catch (const std::exception& e) {
-    return e.what();
-  } catch (...) {
-    return "?";
-  }
-}
-
 constexpr int RETRY = 1;
 
 void forgetCloseState(gpointer data, GClosure*) { delete static_cast<std::shared_ptr<CloseBySaving>*>(data); }
@@ -148,7 +139,7 @@ gboolean closeRequested(GtkWindow*, gpointer data) {
   state->saving = true;
   state->app->saveShop([state](std::exception_ptr error) {
     // On the shop thread: the answer goes back to the window's thread.
-    g_idle_add(saveAnswered, new SaveAnswer{state, error ? messageOf(error) : std::string()});
+    g_idle_add(saveAnswered, new SaveAnswer{state, error ? store::errorText(error) : std::string()});
   });
   return TRUE;
 }

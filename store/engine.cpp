@@ -10,6 +10,7 @@
 #include <stdexcept>
 
 #include "store/clock.h"
+#include "store/error_text.h"
 #include "store/settings.h"
 #include "store/text.h"
 
@@ -24,16 +25,6 @@ constexpr std::size_t kContainerOverhead = 64 * 1024;
 constexpr std::size_t kHugePage = 2 * 1024 * 1024;
 
 using Clock = std::chrono::steady_clock;
-
-std::string messageOf(const std::exception_ptr& error) {
-  try {
-    std::rethrow_exception(error);
-  } catch (const std::exception& e) {
-    return e.what();
-  } catch (...) {
-    return "unknown error";
-  }
-}
 
 // The first write into fresh memory costs far more than the encryption itself unless the kernel
 // backs it with huge pages, so large buffers ask for them.
@@ -281,7 +272,7 @@ void Engine::finishSave(std::uint64_t version, std::exception_ptr error, Done do
 void Engine::recordResult(std::uint64_t version, std::exception_ptr error) {
   if (error) {
     // The database stays dirty, so the next save writes it again.
-    lastError_ = messageOf(error);
+    lastError_ = errorText(error);
     return;
   }
   db_->markSaved(version);
