@@ -1,12 +1,13 @@
 #include "selling/returns.h"
 
-#include <cmath>
+#include <algorithm>
 
 #include "access/permissions.h"
 #include "accounts/sessions.h"
 #include "catalog/amounts.h"
 #include "catalog/stock_ledger.h"
 #include "catalog/text_limits.h"
+#include "selling/return_pricing.h"
 #include "store/clock.h"
 #include "store/database.h"
 #include "store/journal.h"
@@ -35,12 +36,6 @@ bool isRefundMethod(const std::string& method) {
 }
 
 constexpr std::string_view TOO_MANY = "الكمية المرجعة أكبر من المباعة.";
-
-struct ReturnedLine {
-  std::string saleLineId;
-  std::int64_t qty = 0;
-  std::int64_t amount = 0;
-};
 
 void restock(const store::DomainContext& ctx, const store::Row& saleLine, std::int64_t qty, const std::string& returnId) {
   catalog::MovementRequest movement{.productId = saleLine["product_id"].get<std::string>(),
@@ -91,34 +86,20 @@ PostedReturn postReturn(const store::DomainContext& ctx, const ReturnRequest& re
   if (request.method == "credit" && (*sale)["customer_id"].is_null()) {
     throw PosError("لا يمكن الإرجاع على الكريدي لفاتورة بلا زبون.");
   }
-  std::vector<const ReturnLineRequest*> kept;
-  for (const auto& line : request.lines) {
-    if (line.qty > 0) kept.push_back(&line);
-  }
-  if (kept.empty()) throw PosError("اختر الكميات المراد إرجاعها.");
+  const bool anyQty = std::any_of(request.lines.begin(), request.lines.end(), [](const auto& line) { return line.qty > 0; });
+  if (!anyQty) throw PosError("اختر الكميات المراد إرجاعها.");
 
   return db.tx([&] {
     const std::string now = store::ctxNow(ctx);
-    PostedReturn posted{store::newId(), store::nextCounter(db, "return"), 0};
+    const auto priced = priceReturn(ctx, request);
+    PostedReturn posted{store::newId(), store::nextCounter(db, "return"), priced.total};
     std::int64_t costTotal = 0;
-    std::vector<ReturnedLine> returned;
-    for (const auto* request_line : kept) {
-      const auto saleLine = db.get(
-          "SELECT product_id, color_id, size_id, qty, unit_cost, total, returned_qty FROM sale_lines "
-          "WHERE id = ? AND sale_id = ?",
-          Params::array({request_line->saleLineId, request.saleId}));
-      if (!saleLine) throw PosError("سطر غير موجود في هذه الفاتورة.");
-      const auto lineQty = (*saleLine)["qty"].get<std::int64_t>();
-      const auto already = (*saleLine)["returned_qty"].get<std::int64_t>();
-      const auto units = catalog::requireWhole(request_line->qty, 1, lineQty - already, TOO_MANY);
-      const std::int64_t amount = refundShare((*saleLine)["total"].get<std::int64_t>(), lineQty, already, units);
-      posted.total = catalog::addMoney(posted.total, amount, TOO_MANY);
+    for (const auto& line : priced.lines) {
       costTotal = catalog::addMoney(
-          costTotal, catalog::multiplyMoney((*saleLine)["unit_cost"].get<std::int64_t>(), units, TOO_MANY), TOO_MANY);
+          costTotal, catalog::multiplyMoney(line.saleLine["unit_cost"].get<std::int64_t>(), line.qty, TOO_MANY), TOO_MANY);
       db.run("UPDATE sale_lines SET returned_qty = returned_qty + ? WHERE id = ?",
-             Params::array({units, request_line->saleLineId}));
-      if (request.restock) restock(ctx, *saleLine, units, posted.id);
-      returned.push_back({request_line->saleLineId, units, amount});
+             Params::array({line.qty, line.saleLineId}));
+      if (request.restock) restock(ctx, line.saleLine, line.qty, posted.id);
     }
 
     // Goods that do not come back keep their cost in the sale.
@@ -130,7 +111,7 @@ PostedReturn postReturn(const store::DomainContext& ctx, const ReturnRequest& re
                           request.method, request.reason && !request.reason->empty() ? Value(*request.reason) : Value(),
                           request.restock ? 1 : 0}));
     nlohmann::json rows = nlohmann::json::array();
-    for (const auto& line : returned) {
+    for (const auto& line : priced.lines) {
       db.run("INSERT INTO return_lines (id, return_id, sale_line_id, qty, amount) VALUES (?, ?, ?, ?, ?)",
              Params::array({store::newId(), posted.id, line.saleLineId, line.qty, line.amount}));
       rows.push_back({{"lineId", line.saleLineId}, {"qty", line.qty}, {"amount", line.amount}});
