@@ -54,14 +54,10 @@ void Application::saveShop(std::function<void(std::exception_ptr)> done) {
 
 std::vector<std::uint8_t> Application::sealShop() {
   return onShopThread([this]() -> std::vector<std::uint8_t> {
-    try {
-      auto& engine = session_.engine();
-      if (engine.isClosed()) return {};
-      return engine.sealSnapshot();
-    } catch (const std::runtime_error& e) {
-      if (std::string_view(e.what()) == "engine_not_ready") return {};
-      throw;
-    }
+    if (!session_.hasEngine()) return {};
+    auto& engine = session_.engine();
+    if (engine.isClosed()) return {};
+    return engine.sealSnapshot();
   });
 }
 

@@ -39,6 +39,33 @@ bool argBool(const Json& args, std::string_view key) {
   return value->get<bool>();
 }
 
+std::optional<bool> optionalFlag(const Json& args, std::string_view key) {
+  const auto* value = find(args, key);
+  if (!value) return std::nullopt;
+  if (value->is_boolean()) return value->get<bool>();
+  if (value->is_number_integer() && (value->get<std::int64_t>() == 0 || value->get<std::int64_t>() == 1)) {
+    return value->get<std::int64_t>() == 1;
+  }
+  bad(key, "a boolean");
+}
+
+const Json* optionalRecord(const Json& args, std::string_view key) {
+  const auto* value = find(args, key);
+  if (value && !value->is_object()) bad(key, "a record");
+  return value;
+}
+
+const Json& recordList(const Json& args, std::string_view key) {
+  static const Json empty = Json::array();
+  const auto* value = find(args, key);
+  if (!value) return empty;
+  if (!value->is_array()) bad(key, "a list");
+  for (const auto& entry : *value) {
+    if (!entry.is_object()) bad(key, "a list of records");
+  }
+  return *value;
+}
+
 const Json& argRecord(const Json& args, std::string_view key) {
   const auto* value = find(args, key);
   if (!value || !value->is_object()) bad(key, "a record");
@@ -61,12 +88,21 @@ double numberArg(const Json& args, std::string_view key, double absent) {
   return value->get<double>();
 }
 
+std::optional<double> optionalNumber(const Json& args, std::string_view key) {
+  if (!find(args, key)) return std::nullopt;
+  return numberArg(args, key, 0);
+}
+
 std::optional<std::int64_t> optionalWhole(const Json& args, std::string_view key, std::int64_t min, std::int64_t max) {
   const auto value = rawArg(args, key);
   if (value.is_null()) return std::nullopt;
   const auto number = catalog::wholeIn(value, min, max);
   if (!number) bad(key, "a whole number from " + std::to_string(min) + " to " + std::to_string(max));
   return number;
+}
+
+std::optional<std::int64_t> listLimit(const Json& args) {
+  return optionalWhole(args, "limit", -LIST_LIMIT_MAX, LIST_LIMIT_MAX);
 }
 
 }  // namespace qasirola::app

@@ -5,45 +5,14 @@
 
 #include "app/shop_executor.h"
 #include "store/pos_error.h"
-#include "store/vault.h"
-#include "store/vault_store.h"
 
 namespace qasirola::app {
-
-Json okReply(Json result) { return Json{{"ok", true}, {"result", std::move(result)}}; }
-
-Json errorReply(std::exception_ptr error) {
-  std::string name = "Error";
-  std::string code = "error";
-  std::string message = "خطأ غير متوقع في البرنامج.";
-  try {
-    std::rethrow_exception(error);
-  } catch (const store::PosError& e) {
-    name = "PosError";
-    code = e.code();
-    message = e.what();
-  } catch (const store::VaultError& e) {
-    name = "VaultError";
-    code = e.code();
-    message = e.what();
-  } catch (const store::StorageError& e) {
-    code = "storage";
-    message = e.what();
-  } catch (const std::invalid_argument& e) {
-    code = "invalid_args";
-    message = e.what();
-  } catch (const std::exception& e) {
-    message = e.what();
-  } catch (...) {
-  }
-  return Json{{"ok", false}, {"error", {{"name", name}, {"code", code}, {"message", message}}}};
-}
 
 struct Reply::State {
   explicit State(Done d) : done(std::move(d)) {}
   ~State() {
     if (!answered.exchange(true)) {
-      done(errorReply(std::make_exception_ptr(std::runtime_error("command_abandoned"))));
+      done(errorReply(std::make_exception_ptr(store::PosError(COMMAND_ABANDONED, "command_abandoned"))));
     }
   }
   void answer(Json reply) {
@@ -84,12 +53,12 @@ void CommandRegistry::dispatch(std::string cmd, Json args, Reply::Done done) {
   executor_.post([this, cmd = std::move(cmd), args = std::move(args), reply = Reply(std::move(done))]() mutable {
     const auto found = handlers_.find(cmd);
     if (found == handlers_.end()) {
-      reply.reject(std::make_exception_ptr(std::invalid_argument("unknown_command: " + cmd)));
+      reply.reject(std::make_exception_ptr(store::PosError(UNKNOWN_COMMAND, "unknown_command")));
       return;
     }
     if (args.is_null()) args = Json::object();
     if (!args.is_object()) {
-      reply.reject(std::make_exception_ptr(std::invalid_argument("args must be a record")));
+      reply.reject(std::make_exception_ptr(malformedRequest()));
       return;
     }
     try {

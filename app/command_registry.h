@@ -9,15 +9,12 @@
 #include <string_view>
 #include <vector>
 
+#include "app/error_reply.h"
 #include "app/json.h"
 
 namespace qasirola::app {
 
 class ShopExecutor;
-
-// The bridge's reply records: {ok: true, result} and {ok: false, error: {name, code, message}}.
-Json okReply(Json result);
-Json errorReply(std::exception_ptr error);
 
 // The answer to one command. A handler that needs a worker keeps a copy and answers later, on the
 // shop thread; whichever copy answers first wins and later answers are ignored. A command whose

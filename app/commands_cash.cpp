@@ -16,6 +16,7 @@
 #include "app/command_registry.h"
 #include "app/commands.h"
 #include "app/guarded.h"
+#include "app/replies.h"
 #include "app/session.h"
 #include "catalog/decimal.h"
 #include "catalog/money.h"
@@ -27,34 +28,23 @@
 namespace qasirola::app {
 namespace {
 
-// Far above what a screen sends; the operation keeps its own smaller range.
-constexpr std::int64_t LIMIT_MAX = 1'000'000;
 // Pixel sizes of a proof photo as the screen measured them.
 constexpr std::int64_t PIXELS_MAX = 100'000;
-
-Json rowOrNull(const std::optional<store::Row>& row) { return row ? Json(*row) : Json(nullptr); }
-
-Json rows(const std::vector<store::Row>& list) {
-  Json result = Json::array();
-  for (const auto& row : list) result.push_back(Json(row));
-  return result;
-}
 
 // The entry and its proof photo commit together, under the one approval the entry was given (a
 // ticket serves once): a refused photo leaves no entry behind to be recorded twice on retry.
 Json recordWithProof(const store::DomainContext& ctx, const Json& args, const char* refType,
                      const std::function<std::string()>& record) {
-  const auto proof = rawArg(args, "proof");
-  if (!proof.is_null() && !proof.is_object()) throw std::invalid_argument("argument proof must be a record");
+  const Json* proof = optionalRecord(args, "proof");
   std::string id;
   ctx.db.tx([&] {
     id = record();
-    if (proof.is_null()) return;
+    if (!proof) return;
     documents::addAttachment(ctx, {.refType = refType,
                                    .refId = id,
-                                   .dataUrl = argText(proof, "dataUrl"),
-                                   .width = optionalWhole(proof, "width", 0, PIXELS_MAX),
-                                   .height = optionalWhole(proof, "height", 0, PIXELS_MAX)});
+                                   .dataUrl = argText(*proof, "dataUrl"),
+                                   .width = optionalWhole(*proof, "width", 0, PIXELS_MAX),
+                                   .height = optionalWhole(*proof, "height", 0, PIXELS_MAX)});
   });
   return Json(id);
 }
@@ -93,7 +83,7 @@ Json texts(std::span<const std::string_view> list) {
 // session and of his own closing.
 void addCashCommands(CommandRegistry& registry, Session& session) {
   registry.addSync("currentSession",
-                   [&session](const Json&) { return rowOrNull(accounts::currentSession(session.requireContext())); });
+                   [&session](const Json&) { return orNull(accounts::currentSession(session.requireContext())); });
 
   registry.addSync("openSession", [&session](const Json& args) {
     return Json(accounts::openSession(session.requireContext(), rawArg(args, "openingCash")));
@@ -101,7 +91,7 @@ void addCashCommands(CommandRegistry& registry, Session& session) {
 
   registry.addSync("sessionSummary", [&session](const Json& args) {
     const auto view = accounts::viewSessionSummary(session.requireContext(), optionalText(args, "sessionId"));
-    return view ? Json(*view) : Json(nullptr);
+    return orNull(view);
   });
 
   registry.addSync("closeSession", [&session](const Json& args) {
@@ -113,7 +103,7 @@ void addCashCommands(CommandRegistry& registry, Session& session) {
 
   registry.addSync("listSessions", [&session](const Json& args) {
     session.requireActorPermission("reports");
-    return rows(accounts::listSessions(session.requireContext(), optionalWhole(args, "limit", -LIMIT_MAX, LIMIT_MAX)));
+    return rowList(accounts::listSessions(session.requireContext(), listLimit(args)));
   });
 
   // Corrections and remote entries are made in the core only: the screens send neither
@@ -141,7 +131,7 @@ void addCashCommands(CommandRegistry& registry, Session& session) {
   registry.addSync("listExpenses", [&session](const Json& args) {
     const auto ctx = session.requireContext();
     access::requirePermission(ctx, "expenses");
-    return rows(accounts::listExpenses(ctx, argText(args, "from"), argText(args, "to")));
+    return rowList(accounts::listExpenses(ctx, argText(args, "from"), argText(args, "to")));
   });
 
   addGuarded(registry, session, "reverseCashEntry", "cash_moves",
@@ -158,7 +148,7 @@ void addCashCommands(CommandRegistry& registry, Session& session) {
     const auto sessionId = accounts::openSessionId(ctx.db);
     store::appendJournal(ctx, "drawer_open", std::nullopt,
                          Json{{"reason", "manual"},
-                              {"session", sessionId ? Json(*sessionId) : Json(nullptr)},
+                              {"session", orNull(sessionId)},
                               {"approver", ctx.approver ? Json(ctx.approver->id) : Json(nullptr)}});
     return Json(nullptr);
   }, drawerOpenApproval);

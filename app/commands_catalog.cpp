@@ -1,5 +1,3 @@
-#include <cmath>
-#include <stdexcept>
 
 #include "access/permissions.h"
 #include "app/args.h"
@@ -7,6 +5,7 @@
 #include "app/commands.h"
 #include "app/cost_visibility.h"
 #include "app/guarded.h"
+#include "app/replies.h"
 #include "app/session.h"
 #include "catalog/categories.h"
 #include "catalog/code_candidates.h"
@@ -21,26 +20,6 @@ namespace {
 
 constexpr const char* PERM = "products";
 
-const Json* present(const Json& args, std::string_view key) {
-  const auto it = args.find(key);
-  return it == args.end() || it->is_null() ? nullptr : &*it;
-}
-
-// A quantity typed by the user; the operation truncates it and refuses what is not a number (NaN).
-std::optional<double> number(const Json& args, std::string_view key) {
-  if (!present(args, key)) return std::nullopt;
-  return numberArg(args, key, 0);
-}
-
-// A flag sent as a boolean or as 0/1.
-std::optional<bool> flag(const Json& args, std::string_view key) {
-  const auto* v = present(args, key);
-  if (!v) return std::nullopt;
-  if (v->is_boolean()) return v->get<bool>();
-  if (v->is_number()) return v->get<double>() != 0;
-  throw std::invalid_argument("argument " + std::string(key) + " must be a boolean");
-}
-
 catalog::ProductInput productInput(const Json& args) {
   catalog::ProductInput input;
   input.id = optionalText(args, "id");
@@ -52,13 +31,13 @@ catalog::ProductInput productInput(const Json& args) {
   input.price = wholeArg(args, "price");
   input.cost = wholeArg(args, "cost");
   input.taxRate = wholeArg(args, "taxRate");
-  input.trackStock = flag(args, "trackStock");
+  input.trackStock = optionalFlag(args, "trackStock");
   input.unit = optionalText(args, "unit");
   if (args.contains("image")) input.image = optionalText(args, "image");
-  input.favorite = flag(args, "favorite");
+  input.favorite = optionalFlag(args, "favorite");
   input.lowStock = wholeArg(args, "lowStock");
-  input.sellable = flag(args, "sellable");
-  input.openingQty = number(args, "openingQty");
+  input.sellable = optionalFlag(args, "sellable");
+  input.openingQty = optionalNumber(args, "openingQty");
   return input;
 }
 
@@ -70,36 +49,30 @@ catalog::VariantInput variantInput(const Json& args) {
   input.name = argText(args, "name");
   input.priceDelta = wholeArg(args, "priceDelta");
   input.barcode = optionalText(args, "barcode");
-  input.trackStock = flag(args, "trackStock");
-  input.openingQty = number(args, "openingQty");
+  input.trackStock = optionalFlag(args, "trackStock");
+  input.openingQty = optionalNumber(args, "openingQty");
   return input;
 }
 
 catalog::ProductFilter productFilter(const Json& args) {
   catalog::ProductFilter filter;
-  filter.includeInactive = flag(args, "includeInactive").value_or(false);
+  filter.includeInactive = optionalFlag(args, "includeInactive").value_or(false);
   filter.id = optionalText(args, "id");
   filter.categoryId = optionalText(args, "categoryId");
-  filter.favorites = flag(args, "favorites").value_or(false);
+  filter.favorites = optionalFlag(args, "favorites").value_or(false);
   filter.search = optionalText(args, "search");
-  filter.lowStock = flag(args, "lowStock").value_or(false);
-  filter.trackedOnly = flag(args, "trackedOnly").value_or(false);
+  filter.lowStock = optionalFlag(args, "lowStock").value_or(false);
+  filter.trackedOnly = optionalFlag(args, "trackedOnly").value_or(false);
   filter.sort = optionalText(args, "sort").value_or("");
-  if (const auto limit = number(args, "limit")) filter.limit = std::isfinite(*limit) ? static_cast<std::int64_t>(std::clamp(*limit, 1.0, 5000.0)) : 2000;
+  if (const auto limit = listLimit(args)) filter.limit = *limit;
   return filter;
-}
-
-Json rows(std::vector<store::Row> list) {
-  Json out = Json::array();
-  for (auto& row : list) out.push_back(Json(std::move(row)));
-  return out;
 }
 
 }  // namespace
 
 void addCatalogCommands(CommandRegistry& registry, Session& session) {
   registry.addSync("listCategories", [&session](const Json&) {
-    return rows(catalog::listCategories(session.requireContext().db));
+    return rowList(catalog::listCategories(session.requireContext().db));
   });
   addGuarded(registry, session, "saveCategory", PERM, [](const store::DomainContext& ctx, const Json& args) {
     access::requirePermission(ctx, PERM);
@@ -132,11 +105,11 @@ void addCatalogCommands(CommandRegistry& registry, Session& session) {
   });
   registry.addSync("listProducts", [&session](const Json& args) {
     const auto ctx = session.requireContext();
-    return costsFor(ctx, rows(catalog::listProducts(ctx.db, productFilter(args))));
+    return costsFor(ctx, rowList(catalog::listProducts(ctx.db, productFilter(args))));
   });
 
   registry.addSync("listVariants", [&session](const Json& args) {
-    return rows(catalog::listVariants(session.requireContext().db, argText(args, "productId")));
+    return rowList(catalog::listVariants(session.requireContext().db, argText(args, "productId")));
   });
   addGuarded(registry, session, "saveVariant", PERM, [](const store::DomainContext& ctx, const Json& args) {
     access::requirePermission(ctx, PERM);

@@ -12,6 +12,7 @@
 #include "app/command_registry.h"
 #include "app/commands.h"
 #include "app/guarded.h"
+#include "app/replies.h"
 #include "app/session.h"
 
 namespace qasirola::app {
@@ -19,24 +20,13 @@ namespace {
 
 constexpr const char* PERM = "customers";
 
-bool optionalBool(const Json& args, std::string_view key) {
-  const auto value = rawArg(args, key);
-  return value.is_null() ? false : argBool(args, key);
-}
-
-Json rows(const std::vector<store::Row>& list) {
-  Json result = Json::array();
-  for (const auto& row : list) result.push_back(Json(row));
-  return result;
-}
-
 }  // namespace
 
 void addCustomerCommands(CommandRegistry& registry, Session& session) {
   registry.addSync("listCustomers", [&session](const Json& args) {
-    return rows(
+    return rowList(
         accounts::listCustomers(session.requireContext(), {.search = optionalText(args, "search").value_or(""),
-                                                           .debtorsOnly = optionalBool(args, "debtorsOnly"),
+                                                           .debtorsOnly = optionalFlag(args, "debtorsOnly").value_or(false),
                                                            .sort = optionalText(args, "sort").value_or("balance")}));
   });
 
@@ -51,11 +41,11 @@ void addCustomerCommands(CommandRegistry& registry, Session& session) {
 
   registry.addSync("getCustomer", [&session](const Json& args) {
     const auto row = accounts::getCustomer(session.requireContext(), argText(args, "id"));
-    return row ? Json(*row) : Json(nullptr);
+    return orNull(row);
   });
 
   registry.addSync("customerLedger", [&session](const Json& args) {
-    return rows(accounts::customerLedger(session.requireContext(), argText(args, "customerId")));
+    return rowList(accounts::customerLedger(session.requireContext(), argText(args, "customerId")));
   });
 
   // Taken at the till, so a cash payment goes into the drawer of the session open now (none when

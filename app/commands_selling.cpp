@@ -28,23 +28,9 @@
 namespace qasirola::app {
 namespace {
 
-const Json& listArg(const Json& args, std::string_view key) {
-  static const Json empty = Json::array();
-  const auto it = args.find(key);
-  if (it == args.end() || it->is_null()) return empty;
-  if (!it->is_array()) throw std::invalid_argument("argument " + std::string(key) + " must be a list");
-  return *it;
-}
-
-const Json& recordIn(const Json& entry, std::string_view list) {
-  if (!entry.is_object()) throw std::invalid_argument("every entry of " + std::string(list) + " must be a record");
-  return entry;
-}
-
 std::vector<selling::CartLine> cartLines(const Json& args) {
   std::vector<selling::CartLine> lines;
-  for (const auto& entry : listArg(args, "lines")) {
-    const auto& line = recordIn(entry, "lines");
+  for (const auto& line : recordList(args, "lines")) {
     lines.push_back({.productId = argText(line, "productId"),
                      .colorId = optionalText(line, "colorId"),
                      .sizeId = optionalText(line, "sizeId"),
@@ -55,10 +41,9 @@ std::vector<selling::CartLine> cartLines(const Json& args) {
 }
 
 std::optional<selling::CartDiscount> cartDiscount(const Json& args) {
-  const auto it = args.find("cartDiscount");
-  if (it == args.end() || it->is_null()) return std::nullopt;
-  const auto& discount = recordIn(*it, "cartDiscount");
-  return selling::CartDiscount{optionalText(discount, "type").value_or(""), numberArg(discount, "value", 0)};
+  const Json* discount = optionalRecord(args, "cartDiscount");
+  if (!discount) return std::nullopt;
+  return selling::CartDiscount{optionalText(*discount, "type").value_or(""), numberArg(*discount, "value", 0)};
 }
 
 selling::SaleRequest saleRequest(const Json& args) {
@@ -68,8 +53,7 @@ selling::SaleRequest saleRequest(const Json& args) {
                                .customerName = optionalText(args, "customerName"),
                                .customerPhone = optionalText(args, "customerPhone"),
                                .note = optionalText(args, "note")};
-  for (const auto& entry : listArg(args, "payments")) {
-    const auto& payment = recordIn(entry, "payments");
+  for (const auto& payment : recordList(args, "payments")) {
     request.payments.push_back({optionalText(payment, "method").value_or(""),
                                 numberArg(payment, "amount", std::numeric_limits<double>::quiet_NaN())});
   }
@@ -81,8 +65,7 @@ selling::ReturnRequest returnRequest(const Json& args) {
                                  .method = optionalText(args, "method").value_or(""),
                                  .restock = args.contains("restock") ? argBool(args, "restock") : true,
                                  .reason = optionalText(args, "reason")};
-  for (const auto& entry : listArg(args, "lines")) {
-    const auto& line = recordIn(entry, "lines");
+  for (const auto& line : recordList(args, "lines")) {
     // An unreadable quantity counts as 0, as the return dialog sends it.
     const double qty = numberArg(line, "qty", 0);
     request.lines.push_back({argText(line, "saleLineId"), std::isnan(qty) ? 0 : qty});

@@ -8,7 +8,9 @@
 #include "access/pin.h"
 #include "access/pin_entry.h"
 #include "access/users.h"
+#include "app/error_reply.h"
 #include "app/events.h"
+#include "app/replies.h"
 #include "app/shop_executor.h"
 #include "store/pos_error.h"
 #include "store/settings.h"
@@ -31,18 +33,6 @@ Json pinRefusal(std::int64_t waitMs, std::string message) {
   return {{"ok", false}, {"waitMs", waitMs}, {"message", std::move(message)}};
 }
 
-std::string messageOf(std::exception_ptr error) {
-  try {
-    std::rethrow_exception(error);
-  } catch (const std::exception& e) {
-    return e.what();
-  } catch (...) {
-    return "خطأ غير متوقع في البرنامج.";
-  }
-}
-
-Json textOrNull(const std::optional<std::string>& text) { return text ? Json(*text) : Json(nullptr); }
-
 // What a PIN sent while too many others wait for their turn is told: try again in a moment.
 constexpr std::int64_t BUSY_WAIT_MS = 1000;
 
@@ -61,7 +51,7 @@ store::EngineExecutors Session::engineExecutors() {
 }
 
 void Session::beginTransition() {
-  if (transition_) throw std::runtime_error("busy");
+  if (transition_) throw store::PosError(SHOP_BUSY, "busy");
   transition_ = true;
 }
 
@@ -102,7 +92,7 @@ void Session::finishBoot(std::shared_ptr<store::VaultStore> store, std::shared_p
 void Session::failBoot(std::exception_ptr error) {
   booting_ = false;
   transition_ = false;
-  error_ = messageOf(error);
+  error_ = describeError(error).message;
   setPhase("error");
   for (auto& waiter : std::exchange(bootWaiters_, {})) waiter.resolve(snapshot());
 }
@@ -116,7 +106,7 @@ void Session::adoptEngine(std::shared_ptr<store::Engine> engine) {
     if (engine->lastError()) {
       events_.publish({{"type", "saveError"}, {"message", *engine->lastError()}});
     } else {
-      events_.publish({{"type", "saved"}, {"lastSavedAt", textOrNull(engine->lastSavedAt())}});
+      events_.publish({{"type", "saved"}, {"lastSavedAt", orNull(engine->lastSavedAt())}});
     }
   });
 }
@@ -124,7 +114,7 @@ void Session::adoptEngine(std::shared_ptr<store::Engine> engine) {
 // --- setup and restore -----------------------------------------------------------------------
 
 void Session::setupShop(store::SetupInput input, Reply reply) {
-  if (phase_ != "setup") throw std::runtime_error(engine_ ? "already_initialised" : "engine_not_ready");
+  if (phase_ != "setup") throw engine_ ? shopAlreadySetUp() : shopNotReady();
   beginTransition();
   executor_.offload(
       [store = store_, executors = engineExecutors(), input = std::move(input)] {
@@ -253,7 +243,7 @@ void Session::signIn(std::string pin, Reply reply) {
         executor_.offload(
             [records = std::move(start.records), pin] { return access::matchPin(records, pin); },
             [this, reply, turn, engine = engine_](std::optional<store::Actor> user) {
-              if (engine != engine_) throw std::runtime_error("engine_not_ready");
+              if (engine != engine_) throw shopNotReady();
               auto& db = engine->db();
               const auto result = access::finishSignIn(db, user, nowMs());
               if (!result.actor) {
@@ -399,7 +389,7 @@ void Session::requireActorPermission(std::string_view perm) {
 }
 
 store::Engine& Session::engine() {
-  if (!engine_) throw std::runtime_error("engine_not_ready");
+  if (!engine_) throw shopNotReady();
   return *engine_;
 }
 
@@ -423,8 +413,8 @@ Json Session::snapshot() {
       {"storeName", engine_ ? store::getSetting(engine_->db(), "store_name") : std::string()},
       {"version", APP_VERSION},
       {"permissions", permissions},
-      {"lastError", engine_ ? textOrNull(engine_->lastError()) : Json(nullptr)},
-      {"lastSavedAt", engine_ ? textOrNull(engine_->lastSavedAt()) : Json(nullptr)},
+      {"lastError", engine_ ? orNull(engine_->lastError()) : Json(nullptr)},
+      {"lastSavedAt", engine_ ? orNull(engine_->lastSavedAt()) : Json(nullptr)},
       {"nativeShell", options_.nativeShell},
       {"screen", screen_},
   };

@@ -84,6 +84,7 @@ class Session {
   void requireActorPermission(std::string_view perm);
   // The open shop; "engine_not_ready" when there is none.
   store::Engine& engine();
+  bool hasEngine() const { return engine_ != nullptr; }
   Json snapshot();
 
   const std::string& phase() const { return phase_; }

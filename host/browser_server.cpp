@@ -5,16 +5,16 @@
 #include <chrono>
 #include <condition_variable>
 #include <deque>
+#include <future>
 #include <mutex>
 #include <stdexcept>
 #include <thread>
 
 #include "app/application.h"
-#include "host/bridge_request.h"
+#include "app/bridge_request.h"
 #include "host/csp.h"
 #include "host/embedded_files.h"
 #include "store/crypto.h"
-#include "store/pos_error.h"
 #include "store/text.h"
 
 #include <httplib.h>
@@ -103,22 +103,24 @@ struct BrowserServer::Impl {
     std::string body;
     bool tooLarge = false;
     const bool whole = reader([&](const char* data, std::size_t size) {
-      tooLarge = size > MAX_RESTORE_REQUEST_BYTES - body.size();
+      tooLarge = size > app::MAX_RESTORE_REQUEST_BYTES - body.size();
       if (!tooLarge) body.append(data, size);
       return !tooLarge;
     });
-    app::Json reply;
-    try {
-      // A length announced past the limit: the server has set 413 and kept none of the body.
-      if (tooLarge || res.status == 413) throw store::PosError(REQUEST_TOO_LARGE, "too_large");
-      if (!whole) throw store::PosError(REQUEST_MALFORMED, "invalid_args");
-      auto request = readBridgeRequest(body);
-      body = std::string();
-      reply = app.commands().call(std::move(request.cmd), std::move(request.args)).get();
-    } catch (const store::PosError& refused) {
-      res.status = refused.code() == "too_large" ? 413 : 400;
-      reply = app::errorReply(std::current_exception());
+    std::promise<app::Json> answered;
+    auto answer = answered.get_future();
+    const auto done = [&answered](app::Json record) { answered.set_value(std::move(record)); };
+    bool read = false;
+    // A length announced past the limit: the server has set 413 and kept none of the body.
+    if (tooLarge || res.status == 413) {
+      done(app::errorReply(std::make_exception_ptr(app::requestTooLarge())));
+    } else if (!whole) {
+      done(app::errorReply(std::make_exception_ptr(app::malformedRequest())));
+    } else {
+      read = app::handleRequest(app.commands(), std::exchange(body, std::string()), done);
     }
+    const auto reply = answer.get();
+    if (!read) res.status = reply["error"]["code"] == "too_large" ? 413 : 400;
     res.set_header("Cache-Control", "no-store");
     res.set_header("X-Content-Type-Options", "nosniff");
     sendBody(res, reply.dump(-1, ' ', false, app::Json::error_handler_t::replace), "application/json");
@@ -170,7 +172,7 @@ struct BrowserServer::Impl {
 
   void install() {
     server.new_task_queue = [] { return new httplib::ThreadPool(SERVER_THREADS); };
-    server.set_payload_max_length(MAX_RESTORE_REQUEST_BYTES);
+    server.set_payload_max_length(app::MAX_RESTORE_REQUEST_BYTES);
     server.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
       if (!hostAllowed(req)) {
         res.status = 403;

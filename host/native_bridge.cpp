@@ -7,8 +7,7 @@
 #include <string>
 
 #include "app/application.h"
-#include "host/bridge_request.h"
-#include "store/pos_error.h"
+#include "app/bridge_request.h"
 
 namespace qasirola::host {
 namespace {
@@ -47,15 +46,8 @@ struct NativeBridge::State : std::enable_shared_from_this<NativeBridge::State> {
   void received(JSCValue* value, WebKitScriptMessageReply* reply) {
     JSCContext* context = JSC_CONTEXT(g_object_ref(jsc_value_get_context(value)));
     webkit_script_message_reply_ref(reply);
-    BridgeRequest request;
-    try {
-      request = readMessage(value, context);
-    } catch (const store::PosError&) {
-      answer(reply, context, app::errorReply(std::current_exception()));
-      return;
-    }
     std::weak_ptr<State> weak = weak_from_this();
-    app.commands().dispatch(std::move(request.cmd), std::move(request.args), [weak, reply, context](Json record) {
+    auto done = [weak, reply, context](Json record) {
       onMainThread([weak, reply, context, record = std::move(record)] {
         if (const auto self = weak.lock()) {
           self->answer(reply, context, record);
@@ -64,19 +56,17 @@ struct NativeBridge::State : std::enable_shared_from_this<NativeBridge::State> {
           g_object_unref(context);
         }
       });
-    });
-  }
-
-  // The message as JSON text, held to the same limits as in browser mode. A value the page cannot
-  // turn into JSON (too deep for its own stack, a cycle) leaves an exception in the context, which
-  // is cleared here.
-  static BridgeRequest readMessage(JSCValue* value, JSCContext* context) {
+    };
+    // The message as JSON text, held to the same limits as in browser mode. A value the page cannot
+    // turn into JSON (too deep for its own stack, a cycle) leaves an exception in the context, which
+    // is cleared here.
     std::unique_ptr<char, decltype(&g_free)> text(jsc_value_to_json(value, 0), &g_free);
     if (!text) {
       jsc_context_clear_exception(context);
-      throw store::PosError(REQUEST_MALFORMED, "invalid_args");
+      done(app::errorReply(std::make_exception_ptr(app::malformedRequest())));
+      return;
     }
-    return readBridgeRequest(text.get());
+    app::handleRequest(app.commands(), text.get(), std::move(done));
   }
 
   // Resolves the page's promise with `record`; releases the reply and the context.

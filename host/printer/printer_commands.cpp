@@ -82,9 +82,9 @@ struct PrinterCommands::Impl {
       } catch (const SpoolerError&) {
         reply.reject(std::current_exception());
       } catch (const std::exception& e) {
-        reply.reject(std::make_exception_ptr(std::runtime_error(std::string("thread:") + e.what())));
+        reply.reject(std::make_exception_ptr(SpoolerError(std::string("thread:") + e.what())));
       } catch (...) {
-        reply.reject(std::make_exception_ptr(std::runtime_error("thread:unknown failure")));
+        reply.reject(std::make_exception_ptr(SpoolerError("thread:unknown failure")));
       }
     });
   }

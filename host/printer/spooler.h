@@ -8,13 +8,16 @@
 #include <string>
 #include <vector>
 
+#include "store/pos_error.h"
+
 namespace qasirola::host::printer {
 
-// A failure of the print system, carried as the short text the front end turns into a message:
-// "enum:{code}", "open:{code}", "startdoc:{code}", "write:{code}".
-class SpoolerError : public std::runtime_error {
+// A failure of the print system, answered with code "printer" and, as its message, the short text
+// the front end turns into the user's message: "enum:{code}", "open:{code}", "startdoc:{code}",
+// "write:{code}".
+class SpoolerError : public store::PosError {
  public:
-  using std::runtime_error::runtime_error;
+  explicit SpoolerError(const std::string& text) : store::PosError(text, "printer") {}
 };
 
 struct PrinterList {

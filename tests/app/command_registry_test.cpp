@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/application.h"
+#include "app/args.h"
 #include "app/command_registry.h"
 #include "app/shop_executor.h"
 #include "store/pos_error.h"
@@ -40,13 +41,41 @@ TEST(CommandRegistry, AnswersEveryCallOnceWhateverTheHandlerDoes) {
   EXPECT_EQ(registry.call("echo", nullptr).get()["result"], Json::object());
   EXPECT_EQ(registry.call("refuse").get()["error"],
             (Json{{"name", "PosError"}, {"code", "stock"}, {"message", "لا."}}));
-  EXPECT_EQ(registry.call("crash").get()["error"], (Json{{"name", "Error"}, {"code", "error"}, {"message", "disk on fire"}}));
+  EXPECT_EQ(registry.call("crash").get()["error"],
+            (Json{{"name", "Error"}, {"code", "error"}, {"message", UNEXPECTED_ERROR}, {"detail", "disk on fire"}}));
   EXPECT_EQ(registry.call("twice").get()["result"], 1);
   EXPECT_EQ(registry.call("later").get()["result"], 42);
   EXPECT_EQ(registry.call("laterFails").get()["error"]["message"], "بعد.");
-  EXPECT_EQ(registry.call("dropped").get()["error"]["message"], "command_abandoned");
-  EXPECT_EQ(registry.call("nope").get()["error"]["code"], "invalid_args");
-  EXPECT_EQ(registry.call("echo", Json::array()).get()["error"]["code"], "invalid_args");
+}
+
+// What goes wrong outside any operation still reaches the user in Arabic, with a code to branch on.
+TEST(CommandRegistry, TheProgramsOwnRefusalsCarryACodeAndAnArabicMessage) {
+  ShopExecutor executor;
+  CommandRegistry registry(executor);
+  registry.add("dropped", [](const Json&, Reply) {});
+  registry.addSync("wantsText", [](const Json& args) { return Json(argText(args, "name")); });
+  registry.addSync("wantsList", [](const Json& args) { return Json(recordList(args, "lines").size()); });
+  struct Case {
+    const char* cmd;
+    Json args;
+    const char* code;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"dropped", Json::object(), "command_abandoned", COMMAND_ABANDONED},
+      {"nope", Json::object(), "unknown_command", UNKNOWN_COMMAND},
+      {"wantsText", Json::array(), "invalid_args", REQUEST_MALFORMED},
+      {"wantsText", {{"name", 5}}, "invalid_args", REQUEST_MALFORMED},
+      {"wantsList", {{"lines", "x"}}, "invalid_args", REQUEST_MALFORMED},
+      {"wantsList", {{"lines", {1, 2}}}, "invalid_args", REQUEST_MALFORMED},
+  };
+  for (const auto& c : cases) {
+    const auto error = registry.call(c.cmd, c.args).get()["error"];
+    EXPECT_EQ(error["code"], c.code) << c.cmd << " " << c.args.dump();
+    EXPECT_EQ(error["message"], c.message) << c.cmd << " " << c.args.dump();
+  }
+  EXPECT_EQ(registry.call("wantsText", {{"name", 5}}).get()["error"]["detail"], "argument name must be text");
+  EXPECT_EQ(registry.call("wantsList", {{"lines", Json::array()}}).get()["result"], 0);
 }
 
 // The names in `a` that `b` lacks; both sorted.

@@ -50,6 +50,16 @@ TEST_F(AppTest, ShopCommandsBeforeSignInAskToSignIn) {
   for (const auto& [cmd, args] : SHOP_COMMANDS) expectError(call(cmd, args), "invalid", SIGN_IN_FIRST_TEXT, cmd);
 }
 
+// Two setups sent at once (a double tap): the second is told the program is busy, in Arabic.
+TEST_F(AppTest, ASecondSetupWhileTheFirstRunsIsToldTheProgramIsBusy) {
+  openEmpty();
+  const Json setup = {{"storeName", "a"}, {"ownerName", "a"}, {"ownerPin", "1234"}, {"recoveryPassword", RECOVERY}};
+  auto first = app_->commands().call("setupShop", setup);
+  auto second = app_->commands().call("setupShop", setup);
+  expectError(second.get(), "busy", SHOP_BUSY, "setupShop");
+  EXPECT_EQ(first.get()["ok"], true);
+}
+
 TEST_F(AppTest, CashierIsRefusedOwnerCommands) {
   open();
   signIn(CASHIER_PIN);
@@ -104,8 +114,8 @@ TEST_F(AppTest, SetupLockAndSignInRoundTrip) {
   EXPECT_EQ(signedIn["snapshot"]["actor"]["name"], "Samira");
 
   // A second setup is refused, and the shop opens locked on the next start.
-  EXPECT_EQ(call("setupShop", {{"storeName", "b"}, {"ownerName", "b"}, {"ownerPin", "1234"}, {"recoveryPassword", RECOVERY}})["ok"],
-            false);
+  expectError(call("setupShop", {{"storeName", "b"}, {"ownerName", "b"}, {"ownerPin", "1234"}, {"recoveryPassword", RECOVERY}}),
+              "already_initialised", SHOP_ALREADY_SET_UP, "setupShop");
   ASSERT_EQ(app_->shutdown(), nullptr);
   app_ = std::make_unique<Application>(SessionOptions{.dataFolder = folder_.path()});
   EXPECT_EQ(ok("startUp")["phase"], "locked");

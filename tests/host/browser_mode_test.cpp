@@ -17,7 +17,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include "host/bridge_request.h"
+#include "app/bridge_request.h"
 #include "host/child_process.h"
 #include "host/data_folder_lock.h"
 #include "host/pos_process.h"
@@ -28,6 +28,12 @@
 
 namespace qasirola::host::testing {
 namespace {
+
+using app::MAX_REQUEST_BYTES;
+using app::MAX_REQUEST_DEPTH;
+using app::MAX_RESTORE_REQUEST_BYTES;
+using app::REQUEST_MALFORMED;
+using app::REQUEST_TOO_LARGE;
 
 using Json = nlohmann::json;
 

@@ -64,6 +64,12 @@ class PrinterCommandsTest : public ::testing::Test {
   std::string errorOf(const std::string& cmd, const Json& args) {
     const auto reply = call(cmd, args);
     EXPECT_EQ(reply["ok"], false) << cmd << " " << args.dump();
+    // A wrong argument answers the one Arabic refusal, naming the argument for the developer.
+    if (reply["error"]["code"] == "invalid_args") {
+      EXPECT_EQ(reply["error"]["message"], app::REQUEST_MALFORMED);
+      return reply["error"]["detail"].get<std::string>();
+    }
+    EXPECT_EQ(reply["error"]["code"], "printer");
     return reply["error"]["message"].get<std::string>();
   }
   std::vector<Job> sentJobs() {

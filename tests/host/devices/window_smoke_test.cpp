@@ -6,13 +6,16 @@
 #include <sstream>
 #include <thread>
 
-#include "host/bridge_request.h"
+#include "app/bridge_request.h"
 #include "host/child_process.h"
 #include "host/data_folder_lock.h"
 #include "store/temp_folder.h"
 
 namespace qasirola::host::testing {
 namespace {
+
+using app::REQUEST_MALFORMED;
+using app::REQUEST_TOO_LARGE;
 
 namespace fs = std::filesystem;
 using Json = nlohmann::json;

@@ -1,14 +1,12 @@
-#include "host/bridge_request.h"
+#include "app/bridge_request.h"
 
-#include "store/pos_error.h"
+#include "app/error_reply.h"
 
-namespace qasirola::host {
+namespace qasirola::app {
 namespace {
 
-using app::Json;
-
-[[noreturn]] void tooLarge() { throw store::PosError(REQUEST_TOO_LARGE, "too_large"); }
-[[noreturn]] void malformed() { throw store::PosError(REQUEST_MALFORMED, "invalid_args"); }
+[[noreturn]] void tooLarge() { throw requestTooLarge(); }
+[[noreturn]] void malformed() { throw malformedRequest(); }
 
 // Thrown from inside the parser, which stops at once; turned into the refusal below.
 struct OverLimit {};
@@ -48,4 +46,16 @@ BridgeRequest readBridgeRequest(std::string_view body) {
   return out;
 }
 
-}  // namespace qasirola::host
+bool handleRequest(CommandRegistry& commands, std::string_view body, Reply::Done done) {
+  BridgeRequest request;
+  try {
+    request = readBridgeRequest(body);
+  } catch (const store::PosError&) {
+    done(errorReply(std::current_exception()));
+    return false;
+  }
+  commands.dispatch(std::move(request.cmd), std::move(request.args), std::move(done));
+  return true;
+}
+
+}  // namespace qasirola::app

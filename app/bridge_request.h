@@ -4,9 +4,10 @@
 #include <string>
 #include <string_view>
 
+#include "app/command_registry.h"
 #include "app/json.h"
 
-namespace qasirola::host {
+namespace qasirola::app {
 
 // Every bridge request, in the window and in browser mode, is held to these before it is parsed:
 // a page (or any caller holding the token) must not be able to exhaust the memory or the stack of
@@ -24,12 +25,9 @@ inline constexpr std::size_t MAX_RESTORE_REQUEST_VALUES = 32;
 // records the screens send are a few levels deep.
 inline constexpr int MAX_REQUEST_DEPTH = 32;
 
-inline constexpr const char* REQUEST_TOO_LARGE = "الطلب أكبر من الحجم المسموح به.";
-inline constexpr const char* REQUEST_MALFORMED = "طلب غير صالح.";
-
 struct BridgeRequest {
   std::string cmd;
-  app::Json args;
+  Json args;
 };
 
 // `{cmd, args}` from the request body. Throws store::PosError with code "too_large" for a body over
@@ -37,4 +35,9 @@ struct BridgeRequest {
 // hold), and with code "invalid_args" for anything that is not such a record.
 BridgeRequest readBridgeRequest(std::string_view body);
 
-}  // namespace qasirola::host
+// The one entry of every bridge request, in the window and in browser mode: reads `{cmd, args}`
+// from the body and dispatches it. The reply record reaches `done`, at once for a request refused
+// unread. Returns false for such a request (browser mode answers it with an HTTP error status).
+bool handleRequest(CommandRegistry& commands, std::string_view body, Reply::Done done);
+
+}  // namespace qasirola::app
