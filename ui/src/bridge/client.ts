@@ -1,5 +1,7 @@
-import type { CallCore, CommandArgs, CommandName, CommandResult, CoreEvent } from './commands';
+import type { BridgeReply, CallCore, CommandArgs, CommandName, CommandResult, CoreEvent } from './commands';
 import { transport } from './transport';
+
+const UNEXPECTED_MESSAGE = 'خطأ غير متوقع في البرنامج.';
 
 /** A refusal or failure reported by the core, or a failure to reach it. */
 export class BridgeError extends Error {
@@ -12,12 +14,15 @@ export class BridgeError extends Error {
   }
 }
 
-export const call: CallCore = async <K extends CommandName>(cmd: K, args: CommandArgs<K>) => {
-  const reply = await transport().send(cmd, args);
-  if (reply && reply.ok === true) return reply.result as CommandResult<K>;
+/** The result of a reply record, or its error thrown as a BridgeError. */
+export function resultOf<T>(reply: BridgeReply<unknown> | undefined): T {
+  if (reply && reply.ok === true) return reply.result as T;
   const error = (reply && 'error' in reply && reply.error) || {};
-  throw new BridgeError(error.name ?? 'Error', error.code ?? 'error', error.message ?? 'error');
-};
+  throw new BridgeError(error.name ?? 'Error', error.code ?? 'error', error.message ?? UNEXPECTED_MESSAGE);
+}
+
+export const call: CallCore = async <K extends CommandName>(cmd: K, args: CommandArgs<K>) =>
+  resultOf<CommandResult<K>>(await transport().send(cmd, args));
 
 /** Starts the stream of core events. */
 export function listenToCore(onEvent: (event: CoreEvent) => void): () => void {

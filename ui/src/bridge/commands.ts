@@ -865,4 +865,4 @@ export type CoreEvent =
 /** Reply record of both transports. */
 export type BridgeReply<T> =
   | { ok: true; result: T }
-  | { ok: false; error: { name?: string; code?: string; message?: string } };
+  | { ok: false; error: { name?: string; code?: string; message?: string; detail?: string } };

@@ -1,7 +1,7 @@
 // Receipt printer and cash drawer. The raw commands exist only in the native window; in browser
 // mode drawer and printer actions are skipped, never reported as failures.
 
-import { BridgeError, call, errorMessage } from './client';
+import { BridgeError, call, errorMessage, resultOf } from './client';
 import type { DeviceSettings, NativeCommandName, NativeCommandTable } from './commands';
 import { transport } from './transport';
 
@@ -14,10 +14,7 @@ export async function invokeNative<K extends NativeCommandName>(
   args: NativeCommandTable[K]['args'],
 ): Promise<NativeCommandTable[K]['result']> {
   if (!hasNativeShell()) throw new BridgeError('Error', 'no_shell', 'no_shell');
-  const reply = await transport().send(command, args);
-  if (reply && reply.ok === true) return reply.result as NativeCommandTable[K]['result'];
-  const error = (reply && 'error' in reply && reply.error) || {};
-  throw new BridgeError(error.name ?? 'Error', error.code ?? 'error', error.message ?? 'error');
+  return resultOf<NativeCommandTable[K]['result']>(await transport().send(command, args));
 }
 
 export async function listPrinters(): Promise<NativeCommandTable['list_printers']['result'] | undefined> {

@@ -23,6 +23,8 @@ declare global {
 
 export const TOKEN_KEY = 'qasirola.token';
 
+export const CORE_UNREACHABLE_MESSAGE = 'تعذر الاتصال بالبرنامج. تأكد أنه يعمل ثم أعد المحاولة.';
+
 function nativeHandler(): NativeHandler | undefined {
   if (typeof window === 'undefined') return undefined;
   return window.webkit?.messageHandlers?.qasirola;
@@ -78,14 +80,16 @@ export function browserTransport(token: string): Transport {
           body: JSON.stringify({ cmd, args }),
         });
       } catch (e) {
-        return { ok: false, error: { name: 'Error', code: 'transport', message: String((e as Error)?.message ?? e) } };
+        const detail = String((e as Error)?.message ?? e);
+        return { ok: false, error: { name: 'Error', code: 'transport', message: CORE_UNREACHABLE_MESSAGE, detail } };
       }
       if (!response.ok) {
         const text = await response.text().catch(() => '');
         try {
           return JSON.parse(text) as BridgeReply<unknown>;
         } catch {
-          return { ok: false, error: { name: 'Error', code: `http_${response.status}`, message: `http ${response.status}` } };
+          const code = `http_${response.status}`;
+          return { ok: false, error: { name: 'Error', code, message: CORE_UNREACHABLE_MESSAGE, detail: code } };
         }
       }
       return (await response.json()) as BridgeReply<unknown>;
