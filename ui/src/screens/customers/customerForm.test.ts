@@ -1,7 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import type { CustomerRow } from '../../bridge/commands';
+import { asAccountSort } from '../../components/useAccountSort';
 import {
-  asCustomerSort,
   creditLimitText,
   customerFormOf,
   customerInputOf,
@@ -70,8 +70,8 @@ describe('ledger', () => {
   });
 
   it('keeps a remembered sort only when it is one of the choices', () => {
-    expect(asCustomerSort('balance')).toBe('balance');
-    expect(asCustomerSort('price')).toBe('recent');
-    expect(asCustomerSort(null)).toBe('recent');
+    expect(asAccountSort('balance')).toBe('balance');
+    expect(asAccountSort('price')).toBe('recent');
+    expect(asAccountSort(null)).toBe('recent');
   });
 });

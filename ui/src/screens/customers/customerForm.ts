@@ -1,26 +1,7 @@
 // The customers screen's figures and texts, and what its dialogs read back from their fields.
 
-import type { CustomerLedgerRow, CustomerRow, CustomerSort, DirectPaymentMethod } from '../../bridge/commands';
+import type { CustomerLedgerRow, CustomerRow } from '../../bridge/commands';
 import { amountInputText, formatMoney, parseAmount } from '../../format';
-
-export const CUSTOMER_SORTS: readonly { value: CustomerSort; label: string }[] = [
-  { value: 'recent', label: 'الأحدث' },
-  { value: 'old', label: 'الأقدم' },
-  { value: 'balance', label: 'الأكثر ديناً' },
-  { value: 'name', label: 'الاسم' },
-];
-
-export const DEFAULT_CUSTOMER_SORT: CustomerSort = 'recent';
-
-export function asCustomerSort(value: string | null | undefined): CustomerSort {
-  return CUSTOMER_SORTS.some((s) => s.value === value) ? (value as CustomerSort) : DEFAULT_CUSTOMER_SORT;
-}
-
-export const PAYMENT_METHODS: readonly { value: DirectPaymentMethod; label: string }[] = [
-  { value: 'cash', label: 'نقداً' },
-  { value: 'card', label: 'بطاقة' },
-  { value: 'transfer', label: 'تحويل' },
-];
 
 export interface CustomerStats {
   count: number;
