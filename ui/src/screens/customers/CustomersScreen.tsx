@@ -2,6 +2,7 @@ import { useState } from 'preact/hooks';
 import { call } from '../../bridge';
 import type { CustomerRow } from '../../bridge/commands';
 import { AccountSortSelect } from '../../components/AccountSortSelect';
+import { accountStats } from '../../components/accounts';
 import { Icon } from '../../components/Icon';
 import { SearchBox } from '../../components/SearchBox';
 import { Stat } from '../../components/Stat';
@@ -10,7 +11,6 @@ import { useLoad } from '../../components/useLoad';
 import { formatMoney } from '../../format';
 import { CustomerDialog } from './CustomerDialog';
 import { CustomerEditDialog } from './CustomerEditDialog';
-import { customerStats } from './customerForm';
 import { CustomersTable } from './CustomersTable';
 import '../../components/lists.css';
 import '../products/products.css';
@@ -30,7 +30,7 @@ export function CustomersScreen() {
     [search, debtorsOnly, sort],
     [],
   );
-  const stats = customerStats(rows);
+  const stats = accountStats(rows);
 
   return (
     <div class="page page-wide">
