@@ -21,6 +21,7 @@ Application::Application(SessionOptions options)
   addSortChoiceCommands(commands_, device_);
   addCashCommands(commands_, session_);
   addCustomerCommands(commands_, session_);
+  addPurchaseCommands(commands_, session_);
   addSellingCommands(commands_, session_);
 }
 

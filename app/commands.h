@@ -18,6 +18,7 @@ void addAttachmentCommands(CommandRegistry& registry, Session& session);
 void addSortChoiceCommands(CommandRegistry& registry, DeviceSettingsStore& device);
 void addCashCommands(CommandRegistry& registry, Session& session);
 void addCustomerCommands(CommandRegistry& registry, Session& session);
+void addPurchaseCommands(CommandRegistry& registry, Session& session);
 void addSellingCommands(CommandRegistry& registry, Session& session);
 
 }  // namespace qasirola::app
