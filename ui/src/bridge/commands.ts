@@ -647,6 +647,61 @@ export interface CustomerLedgerRow {
   created_at: string;
 }
 
+// ---- Suppliers and purchases ----
+
+/** Same orders as the customers list. */
+export type SupplierSort = CustomerSort;
+
+export interface SupplierRow {
+  id: string;
+  name: string;
+  /** Digits and "+" only; null or empty when none. */
+  phone: string | null;
+  /** What the shop owes the supplier; positive = debt of the shop. */
+  balance: number;
+  note: string | null;
+  created_at: string;
+}
+
+export interface SupplierLedgerRow {
+  id: string;
+  kind: 'purchase' | 'payment' | string;
+  /** `purchase`: + the purchase total; `payment`: − the amount paid. */
+  amount: number;
+  method: DirectPaymentMethod | string | null;
+  ref_id: string | null;
+  note: string | null;
+  created_at: string;
+}
+
+export interface SupplierPurchaseRow {
+  id: string;
+  number: number;
+  created_at: string;
+  total: number;
+  paid: number;
+}
+
+export interface PurchaseLineInput {
+  productId: string;
+  variantId?: string | null;
+  /** Whole units > 0. */
+  qty: number;
+  /** Centimes ≥ 0. */
+  unitCost: number;
+}
+
+export interface PurchaseInput {
+  supplierId?: string | null;
+  /** Centimes paid now, 0..total; absent or null: the whole total. */
+  paid?: number | null;
+  method?: DirectPaymentMethod;
+  /** The supplier's own invoice number. */
+  reference?: string;
+  note?: string;
+  lines: PurchaseLineInput[];
+}
+
 type NoArgs = Record<string, never>;
 
 /**
@@ -831,6 +886,20 @@ export interface CommandTable {
     args: { customerId: string; amount: number; method: DirectPaymentMethod; note?: string | null } & Guarded;
     result: null;
   };
+  /** Filed under the open session (a cash payment leaves its drawer). Result: the purchase id. */
+  postPurchase: { args: PurchaseInput & Guarded; result: string };
+  /** At most 500 active suppliers whose name or phone contains `search`. */
+  listSuppliers: { args: { search?: string; sort?: SupplierSort }; result: SupplierRow[] };
+  saveSupplier: { args: { id?: string | null; name: string; phone?: string; note?: string } & Guarded; result: string };
+  /** The 500 most recent rows, newest first. */
+  supplierLedger: { args: { supplierId: string }; result: SupplierLedgerRow[] };
+  /** Filed under the open session (a cash payment leaves its drawer). */
+  recordSupplierPayment: {
+    args: { supplierId: string; amount: number; method: DirectPaymentMethod; note?: string } & Guarded;
+    result: null;
+  };
+  /** The 100 most recent purchases, newest first. */
+  supplierPurchases: { args: { supplierId: string }; result: SupplierPurchaseRow[] };
 }
 
 export type CommandName = keyof CommandTable;

@@ -1,4 +1,4 @@
-import type { Role } from '../bridge/commands';
+import type { DirectPaymentMethod, Role } from '../bridge/commands';
 
 export const ROLE_LABELS: Readonly<Record<Role, string>> = {
   owner: 'مالك',
@@ -21,3 +21,10 @@ export function roleLabel(role: string): string {
 export function paymentMethodLabel(method: string): string {
   return PAYMENT_METHOD_LABELS[method] ?? method;
 }
+
+/** The methods of a payment outside a sale (debts, expenses, purchases), in the order offered. */
+export const DIRECT_METHOD_CHOICES: readonly { value: DirectPaymentMethod; label: string }[] = [
+  { value: 'cash', label: 'نقداً' },
+  { value: 'card', label: 'بطاقة' },
+  { value: 'transfer', label: 'تحويل' },
+];

@@ -14,6 +14,7 @@ import { ProductsScreen } from './products/ProductsScreen';
 import { SalesScreen } from './sales/SalesScreen';
 import { SettingsScreen } from './SettingsScreen';
 import { StockScreen } from './stock/StockScreen';
+import { SuppliersScreen } from './suppliers/SuppliersScreen';
 
 /** The screens this version has; the rail's other buttons lead to a "coming soon" page. */
 const SCREEN_VIEWS: Partial<Record<ScreenId, () => JSX.Element>> = {
@@ -24,6 +25,7 @@ const SCREEN_VIEWS: Partial<Record<ScreenId, () => JSX.Element>> = {
   stock: () => <StockScreen />,
   cash: () => <CashScreen />,
   customers: () => <CustomersScreen />,
+  suppliers: () => <SuppliersScreen />,
 };
 
 const comingSoon = (id: ScreenId) => !SCREEN_VIEWS[id];

@@ -1,6 +1,7 @@
 import type { CustomerLedgerRow } from '../../bridge/commands';
 import { formatDateTime, paymentMethodLabel } from '../../format';
-import { ledgerAmount, ledgerKindLabel } from './customerForm';
+import { ledgerAmount } from '../../components/accounts';
+import { ledgerKindLabel } from './customerForm';
 
 export function CustomerLedger({ rows, loading }: { rows: CustomerLedgerRow[]; loading: boolean }) {
   return (

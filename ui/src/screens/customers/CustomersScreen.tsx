@@ -1,15 +1,17 @@
 import { useState } from 'preact/hooks';
 import { call } from '../../bridge';
-import type { CustomerRow, CustomerSort } from '../../bridge/commands';
+import type { CustomerRow } from '../../bridge/commands';
+import { AccountSortSelect } from '../../components/AccountSortSelect';
+import { accountStats } from '../../components/accounts';
 import { Icon } from '../../components/Icon';
 import { SearchBox } from '../../components/SearchBox';
+import { Stat } from '../../components/Stat';
+import { useAccountSort } from '../../components/useAccountSort';
 import { useLoad } from '../../components/useLoad';
 import { formatMoney } from '../../format';
 import { CustomerDialog } from './CustomerDialog';
 import { CustomerEditDialog } from './CustomerEditDialog';
-import { CUSTOMER_SORTS, customerStats } from './customerForm';
 import { CustomersTable } from './CustomersTable';
-import { useCustomerSort } from './useCustomerSort';
 import '../../components/lists.css';
 import '../products/products.css';
 import './customers.css';
@@ -17,21 +19,10 @@ import './customers.css';
 /** `undefined`: no dialog; null: a new customer. */
 type Editing = CustomerRow | null | undefined;
 
-function Stat({ label, value }: { label: string; value: string | number }) {
-  return (
-    <div class="stat">
-      <span class="stat-label">{label}</span>
-      <span class="stat-value" dir="ltr">
-        {value}
-      </span>
-    </div>
-  );
-}
-
 export function CustomersScreen() {
   const [search, setSearch] = useState('');
   const [debtorsOnly, setDebtorsOnly] = useState(false);
-  const [sort, setSort] = useCustomerSort();
+  const [sort, setSort] = useAccountSort('customers');
   const [editing, setEditing] = useState<Editing>(undefined);
   const [open, setOpen] = useState<CustomerRow | null>(null);
   const [rows, loading] = useLoad(
@@ -39,7 +30,7 @@ export function CustomersScreen() {
     [search, debtorsOnly, sort],
     [],
   );
-  const stats = customerStats(rows);
+  const stats = accountStats(rows);
 
   return (
     <div class="page page-wide">
@@ -52,18 +43,7 @@ export function CustomersScreen() {
       </header>
       <div class="toolbar">
         <SearchBox placeholder="بحث بالاسم أو الهاتف" value={search} onInput={setSearch} />
-        <select
-          class="toolbar-select"
-          aria-label="الترتيب"
-          value={sort}
-          onChange={(e) => setSort((e.currentTarget as HTMLSelectElement).value as CustomerSort)}
-        >
-          {CUSTOMER_SORTS.map((o) => (
-            <option key={o.value} value={o.value}>
-              {o.label}
-            </option>
-          ))}
-        </select>
+        <AccountSortSelect value={sort} onChange={setSort} />
         <label class="check">
           <input
             type="checkbox"

@@ -1,12 +1,11 @@
 import { describe, expect, it } from 'vitest';
 import type { CustomerRow } from '../../bridge/commands';
+import { accountStats, ledgerAmount } from '../../components/accounts';
+import { asAccountSort } from '../../components/useAccountSort';
 import {
-  asCustomerSort,
   creditLimitText,
   customerFormOf,
   customerInputOf,
-  customerStats,
-  ledgerAmount,
   ledgerKindLabel,
 } from './customerForm';
 
@@ -24,12 +23,12 @@ const customer = (balance: number, extra: Partial<CustomerRow> = {}): CustomerRo
 
 describe('customer cards', () => {
   it('count every listed customer but add up only what is owed', () => {
-    expect(customerStats([customer(1500), customer(0), customer(-200), customer(1)])).toEqual({
+    expect(accountStats([customer(1500), customer(0), customer(-200), customer(1)])).toEqual({
       count: 4,
       debt: 1501,
       debtors: 2,
     });
-    expect(customerStats([])).toEqual({ count: 0, debt: 0, debtors: 0 });
+    expect(accountStats([])).toEqual({ count: 0, debt: 0, debtors: 0 });
   });
 
   it('show a limit of 0 as no limit', () => {
@@ -70,8 +69,8 @@ describe('ledger', () => {
   });
 
   it('keeps a remembered sort only when it is one of the choices', () => {
-    expect(asCustomerSort('balance')).toBe('balance');
-    expect(asCustomerSort('price')).toBe('recent');
-    expect(asCustomerSort(null)).toBe('recent');
+    expect(asAccountSort('balance')).toBe('balance');
+    expect(asAccountSort('price')).toBe('recent');
+    expect(asAccountSort(null)).toBe('recent');
   });
 });

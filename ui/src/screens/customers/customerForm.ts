@@ -1,45 +1,7 @@
 // The customers screen's figures and texts, and what its dialogs read back from their fields.
 
-import type { CustomerLedgerRow, CustomerRow, CustomerSort, DirectPaymentMethod } from '../../bridge/commands';
+import type { CustomerRow } from '../../bridge/commands';
 import { amountInputText, formatMoney, parseAmount } from '../../format';
-
-export const CUSTOMER_SORTS: readonly { value: CustomerSort; label: string }[] = [
-  { value: 'recent', label: 'الأحدث' },
-  { value: 'old', label: 'الأقدم' },
-  { value: 'balance', label: 'الأكثر ديناً' },
-  { value: 'name', label: 'الاسم' },
-];
-
-export const DEFAULT_CUSTOMER_SORT: CustomerSort = 'recent';
-
-export function asCustomerSort(value: string | null | undefined): CustomerSort {
-  return CUSTOMER_SORTS.some((s) => s.value === value) ? (value as CustomerSort) : DEFAULT_CUSTOMER_SORT;
-}
-
-export const PAYMENT_METHODS: readonly { value: DirectPaymentMethod; label: string }[] = [
-  { value: 'cash', label: 'نقداً' },
-  { value: 'card', label: 'بطاقة' },
-  { value: 'transfer', label: 'تحويل' },
-];
-
-export interface CustomerStats {
-  count: number;
-  /** Sum of the positive balances. */
-  debt: number;
-  debtors: number;
-}
-
-export function customerStats(rows: readonly CustomerRow[]): CustomerStats {
-  let debt = 0;
-  let debtors = 0;
-  for (const r of rows) {
-    if (r.balance > 0) {
-      debt += r.balance;
-      debtors += 1;
-    }
-  }
-  return { count: rows.length, debt, debtors };
-}
 
 export function creditLimitText(limit: number): string {
   return limit > 0 ? formatMoney(limit) : 'بدون';
@@ -76,11 +38,4 @@ const LEDGER_KIND_LABELS: Readonly<Record<string, string>> = {
 
 export function ledgerKindLabel(kind: string): string {
   return LEDGER_KIND_LABELS[kind] ?? kind;
-}
-
-/** A debt raised shows with "+" in the debt colour; a debt paid off in the success colour. */
-export function ledgerAmount(row: Pick<CustomerLedgerRow, 'amount'>): { text: string; tone: 'red' | 'green' } {
-  return row.amount > 0
-    ? { text: `+${formatMoney(row.amount)}`, tone: 'red' }
-    : { text: formatMoney(row.amount), tone: 'green' };
 }

@@ -1,9 +1,9 @@
 import { describe, expect, it } from 'vitest';
+import { looksLikeBarcode } from '../../scanner';
 import {
   addToCart,
   holdCart,
   lineWarning,
-  looksLikeBarcode,
   MAX_HELD_CARTS,
   multiplierPrefix,
   parseHeldCarts,

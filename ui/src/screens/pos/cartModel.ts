@@ -109,11 +109,6 @@ export function multiplierPrefix(text: string): number | null {
   return m ? Math.min(MAX_MULTIPLIER, Number(m[1])) : null;
 }
 
-/** A code worth creating a product for: 6 to 14 digits, AZERTY digit-row characters allowed. */
-export function looksLikeBarcode(text: string): boolean {
-  return /^[0-9&éèçà"'(_-]{6,14}$/.test(text);
-}
-
 // ---- stock warnings ----
 
 /** One stock item of a line that tracks stock. */

@@ -5,7 +5,8 @@ import type { CodeMatch, VariantListRow, VariantRow } from '../../bridge/command
 import { actorCan } from '../../state/app';
 import { SOUNDS } from '../../state/sounds';
 import { toast } from '../../state/toasts';
-import { itemName, looksLikeBarcode, parseMultiplier } from './cartModel';
+import { looksLikeBarcode } from '../../scanner';
+import { itemName, parseMultiplier } from './cartModel';
 import { dialogs, type PickerProduct } from './posDialogs';
 import { addItem, productInfo, resetMultiplier, setPendingMultiplier, showStatus } from './posState';
 

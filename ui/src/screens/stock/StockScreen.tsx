@@ -1,26 +1,35 @@
 import { useState } from 'preact/hooks';
-import type { ProductListRow } from '../../bridge/commands';
+import type { Permission, ProductListRow } from '../../bridge/commands';
 import type { Counts } from './stocktakeModel';
 import { useSortChoice } from '../../components/useSortChoice';
+import { actorCan } from '../../state/app';
 import { AdjustmentDialog } from './AdjustmentDialog';
 import { MovementsTab } from './MovementsTab';
 import { QuantitiesTab } from './QuantitiesTab';
+import { EMPTY_RECEIPT, type Receipt } from './receipt';
+import { ReceivingTab } from './ReceivingTab';
 import { StockCardDialog } from './StockCardDialog';
+import { nextStockTab, type StockTab } from './stockTab';
 import { StocktakeTab } from './StocktakeTab';
 import '../../components/lists.css';
 import '../products/products.css';
 import './stock.css';
 
-type StockTab = 'quantities' | 'movements' | 'stocktake';
-
-const TABS: readonly { id: StockTab; label: string }[] = [
+const TABS: readonly { id: StockTab; label: string; permission?: Permission }[] = [
   { id: 'quantities', label: 'الكميات' },
   { id: 'movements', label: 'الحركات' },
+  { id: 'receiving', label: 'استلام بضاعة', permission: 'purchases' },
   { id: 'stocktake', label: 'الجرد' },
 ];
 
+function firstTab(): StockTab {
+  const wanted = nextStockTab.value;
+  nextStockTab.value = null;
+  return wanted && TABS.some((t) => t.id === wanted && (!t.permission || actorCan(t.permission))) ? wanted : 'quantities';
+}
+
 export function StockScreen() {
-  const [tab, setTab] = useState<StockTab>('quantities');
+  const [tab, setTab] = useState<StockTab>(firstTab);
   // The quantities search and the stocktake name filter are one text.
   const [search, setSearch] = useState('');
   const [sort, setSort] = useSortChoice('stock');
@@ -28,12 +37,14 @@ export function StockScreen() {
   const [card, setCard] = useState<ProductListRow | null>(null);
   // A stocktake in progress survives a look at the other tabs.
   const [counts, setCounts] = useState<Counts>({});
+  const [receipt, setReceipt] = useState<Receipt>(EMPTY_RECEIPT);
+  const tabs = TABS.filter((t) => !t.permission || actorCan(t.permission));
 
   return (
     <div class="page page-wide">
       <h1 class="page-title">المخزون</h1>
       <div class="tabs stock-tabs" role="tablist">
-        {TABS.map((t) => (
+        {tabs.map((t) => (
           <button
             key={t.id}
             type="button"
@@ -57,6 +68,7 @@ export function StockScreen() {
         />
       )}
       {tab === 'movements' && <MovementsTab />}
+      {tab === 'receiving' && <ReceivingTab receipt={receipt} onReceipt={setReceipt} />}
       {tab === 'stocktake' && (
         <StocktakeTab search={search} onSearch={setSearch} sort={sort} counts={counts} onCounts={setCounts} />
       )}

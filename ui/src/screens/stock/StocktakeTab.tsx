@@ -1,10 +1,10 @@
-import { useEffect, useRef, useState } from 'preact/hooks';
+import { useState } from 'preact/hooks';
 import { call } from '../../bridge';
 import type { CodeMatch, ProductListRow, ProductSort, VariantListRow } from '../../bridge/commands';
 import { Icon } from '../../components/Icon';
 import { SearchBox } from '../../components/SearchBox';
 import { useLoad } from '../../components/useLoad';
-import { installScanner } from '../../scanner';
+import { useScanner } from '../../components/useScanner';
 import { runActionAsync } from '../../state/actions';
 import { SOUNDS } from '../../state/sounds';
 import { toast } from '../../state/toasts';
@@ -38,9 +38,6 @@ async function loadListed(search: string, sort: ProductSort): Promise<Listed> {
   return { products, variantsOf };
 }
 
-/** The scanner is live on this tab while no dialog is open. */
-const noDialogOpen = () => document.querySelector('.modal-backdrop') === null;
-
 export function StocktakeTab({ search, onSearch, sort, counts, onCounts }: StocktakeTabProps) {
   const [listed] = useLoad(() => loadListed(search, sort), [search, sort], { products: [], variantsOf: {} } as Listed);
   const [scanText, setScanText] = useState('');
@@ -72,12 +69,7 @@ export function StocktakeTab({ search, onSearch, sort, counts, onCounts }: Stock
     });
   };
 
-  const latestCountCode = useRef(countCode);
-  latestCountCode.current = countCode;
-  useEffect(
-    () => installScanner({ enabled: noDialogOpen, onScan: (code) => void latestCountCode.current(code) }),
-    [],
-  );
+  useScanner((code) => void countCode(code));
 
   const rows = stocktakeRows(listed.products, listed.variantsOf);
   const shown = countedOnly ? rows.filter((r) => counts[r.key]) : rows;
