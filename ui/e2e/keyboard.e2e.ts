@@ -108,6 +108,19 @@ describe('the on-screen keyboard on a touch till', () => {
     // The last key pressed is lit only a moment after the finger lifts.
     await page.locator('.osk-key.is-pressed').waitFor({ state: 'detached' });
     console.log(await shot('counter-french-caps'));
+
+    // Holding backspace repeats it until the finger lifts.
+    await searchField().fill('x'.repeat(60));
+    const cdp = await page.context().newCDPSession(page);
+    const box = (await key('{bksp}').boundingBox())!;
+    const point = { x: box.x + box.width / 2, y: box.y + box.height / 2 };
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [point] });
+    await expect.poll(() => searchField().inputValue().then((v) => v.length), { interval: 20 }).toBeLessThanOrEqual(50);
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+    const left = await searchField().inputValue();
+    await page.waitForTimeout(300);
+    expect(await searchField().inputValue()).toBe(left);
+    expect(left.length).toBeGreaterThan(0);
     // Back to Arabic for what follows, and the choice is kept for this machine.
     await page.locator('.osk-tool', { hasText: 'عربي' }).tap();
     await searchField().fill('');

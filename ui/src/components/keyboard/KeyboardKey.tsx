@@ -27,6 +27,10 @@ export function KeyboardKey({ token, caption, basis, pressed, locked, onPress }:
       data-key={token}
       onPointerDown={(e) => {
         e.preventDefault();
+        // A touch is captured by the key it starts on; released, a finger sliding off the
+        // keyboard is seen leaving it (which ends a held backspace).
+        const key = e.currentTarget as HTMLElement;
+        if (key.hasPointerCapture?.(e.pointerId)) key.releasePointerCapture(e.pointerId);
         onPress(token);
       }}
     >
