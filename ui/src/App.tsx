@@ -1,5 +1,6 @@
 import { useEffect, useState } from 'preact/hooks';
 import { ConfirmDialog } from './components/ConfirmDialog';
+import { OnScreenKeyboard } from './components/keyboard';
 import { Toasts } from './components/Toasts';
 import { LockScreen } from './screens/LockScreen';
 import { NavigationShell } from './screens/NavigationShell';
@@ -58,6 +59,7 @@ export function App() {
       {phase === 'error' ? <StartupScreen /> : <PhaseScreen />}
       {phase !== 'error' && curtain !== 'gone' && <StartupScreen fading={curtain === 'fading'} />}
       <ConfirmDialog />
+      <OnScreenKeyboard />
       <Toasts />
     </>
   );

@@ -10,6 +10,7 @@ import './styles/screens.css';
 import './styles/shell.css';
 import { App } from './App';
 import { transport } from './bridge/transport';
+import { installKeyboard } from './components/keyboard';
 import { startUp } from './state/session';
 
 // Chosen once: the native window's channel, or browser mode with the token from the address.
@@ -17,6 +18,9 @@ transport();
 
 // Touch tills get larger hit areas and no hover effects.
 if ((navigator.maxTouchPoints ?? 0) > 0) document.documentElement.classList.add('touch');
+
+// Before any screen's listeners: the keyboard sees touches and keys first.
+installKeyboard();
 
 render(<App />, document.getElementById('app')!);
 document.getElementById('splash')?.remove();

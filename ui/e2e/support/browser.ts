@@ -2,7 +2,7 @@
 
 import { mkdirSync } from 'node:fs';
 import path from 'node:path';
-import { chromium, type Browser, type Page } from 'playwright-core';
+import { chromium, type Browser, type BrowserContextOptions, type Page } from 'playwright-core';
 import { REPO_ROOT, type RunningProgram } from './program';
 
 export const CHROMIUM_PATH = process.env.CHROMIUM ?? '/usr/bin/chromium';
@@ -39,9 +39,9 @@ export interface AppPage {
   failedRequests: string[];
 }
 
-/** Opens the program's address in a fresh context, as a till screen of 1366 × 768. */
-export async function openApp(browser: Browser, program: RunningProgram): Promise<AppPage> {
-  const context = await browser.newContext({ viewport: { width: 1366, height: 768 }, locale: 'ar-MA' });
+/** Opens the program's address in a fresh context, as a till screen of 1366 × 768 unless `options` say otherwise. */
+export async function openApp(browser: Browser, program: RunningProgram, options: BrowserContextOptions = {}): Promise<AppPage> {
+  const context = await browser.newContext({ viewport: { width: 1366, height: 768 }, locale: 'ar-MA', ...options });
   const page = await context.newPage();
   const dialogs: string[] = [];
   const pageErrors: string[] = [];
