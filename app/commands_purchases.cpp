@@ -1,4 +1,3 @@
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -11,24 +10,15 @@
 #include "app/command_registry.h"
 #include "app/commands.h"
 #include "app/guarded.h"
+#include "app/replies.h"
 #include "app/session.h"
 
 namespace qasirola::app {
 namespace {
 
-Json rows(const std::vector<store::Row>& list) {
-  Json result = Json::array();
-  for (const auto& row : list) result.push_back(Json(row));
-  return result;
-}
-
 std::vector<accounts::PurchaseLineInput> purchaseLines(const Json& args) {
-  const auto list = rawArg(args, "lines");
-  if (list.is_null()) return {};
-  if (!list.is_array()) throw std::invalid_argument("argument lines must be a list");
   std::vector<accounts::PurchaseLineInput> lines;
-  for (const auto& line : list) {
-    if (!line.is_object()) throw std::invalid_argument("every entry of lines must be a record");
+  for (const auto& line : recordList(args, "lines")) {
     lines.push_back({.productId = argText(line, "productId"),
                      .variantId = optionalText(line, "variantId"),
                      .qty = rawArg(line, "qty"),
@@ -53,7 +43,7 @@ void addPurchaseCommands(CommandRegistry& registry, Session& session) {
   });
 
   registry.addSync("listSuppliers", [&session](const Json& args) {
-    return rows(accounts::listSuppliers(session.requireContext(),
+    return rowList(accounts::listSuppliers(session.requireContext(),
                                         {.search = optionalText(args, "search").value_or(""),
                                          .sort = optionalText(args, "sort").value_or("balance")}));
   });
@@ -67,11 +57,11 @@ void addPurchaseCommands(CommandRegistry& registry, Session& session) {
   });
 
   registry.addSync("supplierLedger", [&session](const Json& args) {
-    return rows(accounts::supplierLedger(session.requireContext(), argText(args, "supplierId")));
+    return rowList(accounts::supplierLedger(session.requireContext(), argText(args, "supplierId")));
   });
 
   registry.addSync("supplierPurchases", [&session](const Json& args) {
-    return rows(accounts::supplierPurchases(session.requireContext(), argText(args, "supplierId")));
+    return rowList(accounts::supplierPurchases(session.requireContext(), argText(args, "supplierId")));
   });
 
   addGuarded(registry, session, "recordSupplierPayment", "suppliers",
