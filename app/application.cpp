@@ -22,6 +22,7 @@ Application::Application(SessionOptions options)
   addCashCommands(commands_, session_);
   addCustomerCommands(commands_, session_);
   addSellingCommands(commands_, session_);
+  addSettingsScreenCommands(commands_, session_);
 }
 
 Application::~Application() { executor_.stop(); }

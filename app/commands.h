@@ -19,5 +19,6 @@ void addSortChoiceCommands(CommandRegistry& registry, DeviceSettingsStore& devic
 void addCashCommands(CommandRegistry& registry, Session& session);
 void addCustomerCommands(CommandRegistry& registry, Session& session);
 void addSellingCommands(CommandRegistry& registry, Session& session);
+void addSettingsScreenCommands(CommandRegistry& registry, Session& session);
 
 }  // namespace qasirola::app
