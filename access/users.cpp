@@ -51,9 +51,11 @@ std::vector<std::string> displacedUsers(std::span<const PinRecord> suspendedUser
 }
 
 void clearDisplacedPins(store::Database& db, std::span<const std::string> userIds) {
-  // The empty hash matches no PIN; only a user still suspended is touched.
   for (const auto& id : userIds) {
-    db.run("UPDATE users SET pin_hash = '' WHERE id = ? AND active = 0", Value::array({id}));
+    // Reactivated since the PINs were compared: he holds the PIN again.
+    if (db.value("SELECT active FROM users WHERE id = ?", Value::array({id})) == 1) throw store::PosError(PIN_IN_USE);
+    // The empty hash matches no PIN.
+    db.run("UPDATE users SET pin_hash = '' WHERE id = ?", Value::array({id}));
   }
 }
 

@@ -45,6 +45,7 @@ struct PreparedUser {
 //   clearDisplacedPins(db, ids)           executor, with the write of the new PIN
 std::vector<PinRecord> suspendedPinRecords(store::Database& db);
 std::vector<std::string> displacedUsers(std::span<const PinRecord> suspendedUsers, std::string_view pin);
+// PosError PIN_IN_USE when one of them was reactivated since the comparison.
 void clearDisplacedPins(store::Database& db, std::span<const std::string> userIds);
 
 // Cashiers, then managers, then owners; by name within a role.

@@ -50,6 +50,16 @@ TEST_F(UsersTest, ASuspendedUserWhosePinWasGivenToAnotherIsReactivatedOnlyWithAN
   EXPECT_STREQ(refusal([&] { setUserActive(ownerCtx, cashier().id, true); }).what(), PIN_TAKEN_WHILE_SUSPENDED);
 }
 
+TEST_F(UsersTest, AUserReactivatedWhileHisPinWasComparedKeepsIt) {
+  const auto ownerCtx = ctxFor(owner());
+  setUserActive(ownerCtx, cashier().id, false);
+  const auto prepared = prepareUser({"جديدة", "cashier", "3333"}, activePinRecords(*db), suspendedPinRecords(*db));
+  setUserActive(ownerCtx, cashier().id, true);
+  EXPECT_STREQ(refusal([&] { addPreparedUser(ownerCtx, prepared); }).what(), PIN_IN_USE);
+  EXPECT_EQ(db->value("SELECT COUNT(*) FROM users"), 3);
+  EXPECT_EQ(findUserByPin(*db, "3333")->id, cashier().id);
+}
+
 TEST_F(UsersTest, CreatingChecksTheNameBeforeThePin) {
   EXPECT_STREQ(refusal([&] { createUser(*db, {" \t ", "cashier", "12"}); }).what(), "اسم المستخدم مطلوب.");
   EXPECT_STREQ(refusal([&] { createUser(*db, {"اسم", "cashier", "12"}); }).what(),
