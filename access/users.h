@@ -12,6 +12,8 @@
 namespace qasirola::access {
 
 inline constexpr const char* PIN_IN_USE = "هذا الرقم السري مستعمل من مستخدم آخر.";
+inline constexpr const char* PIN_TAKEN_WHILE_SUSPENDED =
+    "لا يمكن تفعيل هذا المستخدم: رقمه السري صار لمستخدم آخر. غيّر رقمه السري ثم فعّله.";
 
 struct UserRecord {
   std::string id;
@@ -32,7 +34,19 @@ struct PreparedUser {
   std::string name;  // trimmed
   std::string role;
   PinHash pin;
+  std::vector<std::string> displaced = {};  // suspended users who held the same PIN
 };
+
+// A suspended user's PIN is not compared when a PIN is chosen, so a new PIN may be the one a
+// suspended user holds. That user's PIN is then cleared: it can no longer sign in with it, and
+// reactivating him is refused until he gets a new PIN, so two active users never share one.
+//   records = suspendedPinRecords(db)     executor
+//   ids = displacedUsers(records, pin)    worker
+//   clearDisplacedPins(db, ids)           executor, with the write of the new PIN
+std::vector<PinRecord> suspendedPinRecords(store::Database& db);
+std::vector<std::string> displacedUsers(std::span<const PinRecord> suspendedUsers, std::string_view pin);
+// PosError PIN_IN_USE when one of them was reactivated since the comparison.
+void clearDisplacedPins(store::Database& db, std::span<const std::string> userIds);
 
 // Cashiers, then managers, then owners; by name within a role.
 std::vector<UserRecord> listUsers(store::Database& db);
@@ -45,8 +59,9 @@ std::vector<UserRecord> listUsers(store::Database& db);
 // createUser and addUser do all of it in one synchronous call.
 
 // Checks the name and the PIN form, refuses a PIN an active user already has, hashes the PIN with
-// a new salt. Needs no database.
-PreparedUser prepareUser(const NewUserInput& input, std::span<const PinRecord> activeUsers);
+// a new salt and finds the suspended users it displaces. Needs no database.
+PreparedUser prepareUser(const NewUserInput& input, std::span<const PinRecord> activeUsers,
+                         std::span<const PinRecord> suspendedUsers = {});
 UserRecord insertUser(store::Database& db, const PreparedUser& user);
 // No permission check: used by shop setup and by addUser.
 UserRecord createUser(store::Database& db, const NewUserInput& input);
@@ -63,7 +78,8 @@ void setUserPin(store::Database& db, std::string_view userId, std::string_view p
 UserRecord addUser(const store::DomainContext& ctx, const NewUserInput& input);
 UserRecord addPreparedUser(const store::DomainContext& ctx, const PreparedUser& user);
 
-// Requires `users`; nobody changes his own state, and the last active owner stays active.
+// Requires `users`; nobody changes his own state, the last active owner stays active, and a user
+// whose PIN was displaced is reactivated only after a new PIN (PIN_TAKEN_WHILE_SUSPENDED).
 void setUserActive(const store::DomainContext& ctx, std::string_view userId, bool active);
 
 // Requires `users` unless the user is the actor himself, and an existing user; journals user_pin.
@@ -80,6 +96,7 @@ void changeUserPin(const store::DomainContext& ctx, std::string_view userId, std
 // The new PIN's hash, unless PIN entry is locked (it may have locked meanwhile) or the PIN is taken,
 // which is counted as a wrong PIN and refused with PIN_IN_USE.
 const PinHash& acceptNewPin(const store::DomainContext& ctx, const std::optional<PinHash>& pin, std::int64_t now);
-void storeChangedPin(const store::DomainContext& ctx, std::string_view userId, const PinHash& pin);
+void storeChangedPin(const store::DomainContext& ctx, std::string_view userId, const PinHash& pin,
+                     std::span<const std::string> displaced = {});
 
 }  // namespace qasirola::access

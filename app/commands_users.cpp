@@ -1,5 +1,7 @@
 #include <chrono>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "access/lockout.h"
 #include "access/permissions.h"
@@ -61,8 +63,9 @@ void addUserCommands(CommandRegistry& registry, Session& session) {
         reply,
         [&session, call, reply, input = std::move(input)](PinQueue::Turn turn) {
           session.executor().offload(
-              [input, records = access::activePinRecords(call.context().db)] {
-                return access::prepareUser(input, records);
+              [input, records = access::activePinRecords(call.context().db),
+               suspended = access::suspendedPinRecords(call.context().db)] {
+                return access::prepareUser(input, records, suspended);
               },
               [call, reply, turn](access::PreparedUser prepared) {
                 const auto ctx = call.context();
@@ -101,14 +104,15 @@ void addUserCommands(CommandRegistry& registry, Session& session) {
           const auto ctx = call.context();
           if (auto locked = access::lockedMessage(ctx.db, nowMs())) throw store::PosError(*locked);
           session.executor().offload(
-              [userId, pin, records = access::activePinRecords(ctx.db)] {
-                return access::hashNewPin(userId, pin, records);
+              [userId, pin, records = access::activePinRecords(ctx.db),
+               suspended = access::suspendedPinRecords(ctx.db)] {
+                return std::pair{access::hashNewPin(userId, pin, records), access::displacedUsers(suspended, pin)};
               },
-              [call, reply, turn, userId](std::optional<access::PinHash> hash) {
+              [call, reply, turn, userId](std::pair<std::optional<access::PinHash>, std::vector<std::string>> hashed) {
                 const auto ctx = call.context();
-                const auto& accepted = access::acceptNewPin(ctx, hash, nowMs());
+                const auto& accepted = access::acceptNewPin(ctx, hashed.first, nowMs());
                 ctx.db.tx([&] {
-                  access::storeChangedPin(ctx, userId, accepted);
+                  access::storeChangedPin(ctx, userId, accepted, hashed.second);
                   call.journal(ctx);
                 });
                 reply.resolve(nullptr);

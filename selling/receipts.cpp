@@ -1,5 +1,10 @@
 #include "selling/receipts.h"
 
+#include <functional>
+#include <vector>
+
+#include "store/clock.h"
+
 #include "catalog/formats.h"
 #include "catalog/labels.h"
 #include "catalog/money.h"
@@ -111,10 +116,20 @@ std::string totalsTable(const store::Row& sale, const std::vector<store::Row>& l
   return html + "</table>\n";
 }
 
+using SettingLookup = std::function<std::string(std::string_view)>;
+
+std::string framed(const SettingLookup& setting, std::string_view bodyHtml);
+
 }  // namespace
 
 std::string receiptFrame(store::Database& db, std::string_view bodyHtml) {
-  const std::string width = store::getSetting(db, "receipt_width") == "80" ? "80mm" : "58mm";
+  return framed([&db](std::string_view key) { return store::getSetting(db, key); }, bodyHtml);
+}
+
+namespace {
+
+std::string framed(const SettingLookup& setting, std::string_view bodyHtml) {
+  const std::string width = setting("receipt_width") == "80" ? "80mm" : "58mm";
   std::string style(RECEIPT_STYLE);
   for (auto at = style.find("{width}"); at != std::string::npos; at = style.find("{width}", at)) {
     style.replace(at, 7, width);
@@ -123,23 +138,51 @@ std::string receiptFrame(store::Database& db, std::string_view bodyHtml) {
   std::string html = "<!DOCTYPE html>\n<html lang=\"ar\" dir=\"rtl\">\n<head>\n<meta charset=\"utf-8\">\n<style>";
   html += style;
   html += "</style>\n</head>\n<body>\n";
-  html += centredLine(escapeHtml(store::getSetting(db, "store_name")), "c b lg");
-  if (const auto address = store::getSetting(db, "store_address"); !address.empty()) {
+  html += centredLine(escapeHtml(setting("store_name")), "c b lg");
+  if (const auto address = setting("store_address"); !address.empty()) {
     html += centredLine(escapeHtml(address), "c sm");
   }
-  if (const auto phone = store::getSetting(db, "store_phone"); !phone.empty()) {
+  if (const auto phone = setting("store_phone"); !phone.empty()) {
     html += centredLine(escapeHtml(phone), "c sm");
   }
-  if (const auto ice = store::getSetting(db, "store_ice"); !ice.empty()) {
+  if (const auto ice = setting("store_ice"); !ice.empty()) {
     html += centredLine("ICE: " + escapeHtml(ice), "c sm");
   }
   html += "<div class=\"sep\"></div>\n";
   html += bodyHtml;
   html += "<div class=\"sep\"></div>\n";
-  html += centredLine(escapeHtml(store::getSetting(db, "receipt_footer")), "c");
+  html += centredLine(escapeHtml(setting("receipt_footer")), "c");
   html += centredLine("Qasirola POS", "c sm");
   html += "</body>\n</html>\n";
   return html;
+}
+
+}  // namespace
+
+std::string sampleReceipt(store::Database& db, const nlohmann::ordered_json& overrides, std::string_view sellerName) {
+  const store::Row sale = {{"number", 1},      {"created_at", store::nowIso()}, {"customer_name", nullptr},
+                           {"subtotal", 4500}, {"discount", 0},                 {"tax", 0},
+                           {"total", 4500},    {"change_due", 500},             {"user_name", sellerName}};
+  const std::vector<store::Row> lines = {
+      {{"name", "Article exemple"}, {"qty", 2}, {"unit_price", 1500}, {"line_discount", 0}, {"cart_discount", 0},
+       {"tax", 0}, {"total", 3000}},
+      {{"name", "Prestation"}, {"qty", 1}, {"unit_price", 1500}, {"line_discount", 0}, {"cart_discount", 0},
+       {"tax", 0}, {"total", 1500}},
+  };
+  const std::vector<store::Row> payments = {{{"method", "cash"}, {"amount", 4500}}};
+
+  std::string body = headerTable(sale);
+  body += "<div class=\"sep\"></div>\n";
+  body += linesTable(lines, false);
+  body += "<div class=\"sep\"></div>\n";
+  body += totalsTable(sale, lines, payments, false);
+  return framed(
+      [&](std::string_view key) {
+        const auto it = overrides.is_object() ? overrides.find(std::string(key)) : overrides.end();
+        if (overrides.is_object() && it != overrides.end() && it->is_string()) return it->get<std::string>();
+        return store::getSetting(db, key);
+      },
+      body);
 }
 
 std::string saleReceipt(store::Database& db, std::string_view saleId) {

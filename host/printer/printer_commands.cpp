@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -122,6 +123,16 @@ void PrinterCommands::addTo(app::CommandRegistry& registry, std::function<void()
     impl->run(std::move(reply), [impl, data = std::move(data), printer = std::move(printer),
                                  jobName = std::move(jobName)] {
       return Json(sendRaw(*impl->spooler, printer, jobName, data));
+    });
+  });
+
+  // The test page is built here, dated when it is sent, so the page's bytes live in one place.
+  registry.add("print_test_page", [impl, requireSignedIn](const Json& args, app::Reply reply) {
+    requireSignedIn();
+    auto printer = printerArg("print_test_page", args);
+    impl->run(std::move(reply), [impl, printer = std::move(printer)] {
+      const auto page = printerTestPage(frenchLocalDateTime(std::chrono::system_clock::now()));
+      return Json(sendRaw(*impl->spooler, printer, TEST_JOB_NAME, page));
     });
   });
 

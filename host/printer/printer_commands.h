@@ -15,8 +15,8 @@ namespace qasirola::host::printer {
 
 inline constexpr std::size_t MAX_RAW_BYTES = 1048576;
 
-// The three device commands of the native window: `list_printers`, `print_raw` and
-// `open_cash_drawer`. Arguments are checked on the shop thread (a wrong type fails naming the
+// The device commands of the native window: `list_printers`, `print_raw`, `open_cash_drawer` and
+// `print_test_page` (the printer test page, dated now). Arguments are checked on the shop thread (a wrong type fails naming the
 // argument and the command); the print system is called on printing workers of their own, so a
 // slow or missing printer blocks neither the window nor the shop. Failures answer the short error
 // texts of the print system ("no_printer", "bad_size", "open:1801" …) as the error's message.

@@ -71,10 +71,9 @@ TEST(MatchPin, SharedPinGivesTheFirstRecordInOrderAlsoWhenParallel) {
 }
 
 TEST_F(PinLookupTest, TwoActiveUsersSharingAPinSignTheFirstCreatedIn) {
-  // A suspended user's PIN is free to take; reactivating him makes two active users share it.
-  db->run("UPDATE users SET active = 0 WHERE id = ?", store::Value::array({manager().id}));
-  setUserPin(*db, cashier().id, "2222");
-  db->run("UPDATE users SET active = 1 WHERE id = ?", store::Value::array({manager().id}));
+  // Shared PINs are refused by every operation; a database from elsewhere may still hold one.
+  db->run("UPDATE users SET (pin_hash, pin_salt) = (SELECT pin_hash, pin_salt FROM users WHERE id = ?) WHERE id = ?",
+          store::Value::array({manager().id, cashier().id}));
   EXPECT_EQ(findUserByPin(*db, "2222")->id, manager().id);
   EXPECT_EQ(matchPin(activePinRecords(*db), "2222", 2)->id, manager().id);
   EXPECT_EQ(findUserByPin(*db, "3333"), std::nullopt);

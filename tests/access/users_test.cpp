@@ -26,6 +26,40 @@ TEST_F(UsersTest, CreatingRefusesThePinOfAnActiveUserButNotOfASuspendedOne) {
   EXPECT_EQ(findUserByPin(*db, "2222")->id, created.id);
 }
 
+TEST_F(UsersTest, ASuspendedUserWhosePinWasGivenToAnotherIsReactivatedOnlyWithANewPin) {
+  const auto ownerCtx = ctxFor(owner());
+  setUserActive(ownerCtx, cashier().id, false);
+  setUserActive(ownerCtx, manager().id, false);
+  const UserRecord newcomer = addUser(ownerCtx, {"جديدة", "cashier", "3333"});
+  // The manager's own PIN given back to him while suspended is his again, not displaced.
+  changeUserPin(ownerCtx, manager().id, "2222", kNow);
+
+  EXPECT_STREQ(refusal([&] { setUserActive(ownerCtx, cashier().id, true); }).what(),
+               "لا يمكن تفعيل هذا المستخدم: رقمه السري صار لمستخدم آخر. غيّر رقمه السري ثم فعّله.");
+  setUserActive(ownerCtx, manager().id, true);
+  EXPECT_EQ(findUserByPin(*db, "2222")->id, manager().id);
+
+  changeUserPin(ownerCtx, cashier().id, "5555", kNow);
+  setUserActive(ownerCtx, cashier().id, true);
+  EXPECT_EQ(findUserByPin(*db, "3333")->id, newcomer.id);
+  EXPECT_EQ(findUserByPin(*db, "5555")->id, cashier().id);
+
+  // A PIN change by an active user displaces a suspended holder the same way.
+  setUserActive(ownerCtx, cashier().id, false);
+  changeUserPin(ctxFor(manager()), manager().id, "5555", kNow);
+  EXPECT_STREQ(refusal([&] { setUserActive(ownerCtx, cashier().id, true); }).what(), PIN_TAKEN_WHILE_SUSPENDED);
+}
+
+TEST_F(UsersTest, AUserReactivatedWhileHisPinWasComparedKeepsIt) {
+  const auto ownerCtx = ctxFor(owner());
+  setUserActive(ownerCtx, cashier().id, false);
+  const auto prepared = prepareUser({"جديدة", "cashier", "3333"}, activePinRecords(*db), suspendedPinRecords(*db));
+  setUserActive(ownerCtx, cashier().id, true);
+  EXPECT_STREQ(refusal([&] { addPreparedUser(ownerCtx, prepared); }).what(), PIN_IN_USE);
+  EXPECT_EQ(db->value("SELECT COUNT(*) FROM users"), 3);
+  EXPECT_EQ(findUserByPin(*db, "3333")->id, cashier().id);
+}
+
 TEST_F(UsersTest, CreatingChecksTheNameBeforeThePin) {
   EXPECT_STREQ(refusal([&] { createUser(*db, {" \t ", "cashier", "12"}); }).what(), "اسم المستخدم مطلوب.");
   EXPECT_STREQ(refusal([&] { createUser(*db, {"اسم", "cashier", "12"}); }).what(),

@@ -81,5 +81,21 @@ TEST_F(CashCommandsTest, DrawerKeyJournalsTheOpeningUnderTheManagersApproval) {
   EXPECT_EQ(entries[1]["digest"], store::sha256Hex(store::canonicalJson(payload)));
 }
 
+TEST_F(CashCommandsTest, DrawerTestFromTheSettingsIsTheOwnersAndJournalsThePrinter) {
+  EXPECT_EQ(call("recordDrawerTest", {{"printer", "Caisse 1"}})["error"]["code"], "forbidden");
+  ok("lock");
+  signIn(OWNER_PIN);
+  EXPECT_EQ(call("recordDrawerTest", {{"printer", std::string(300, 'x')}})["ok"], false);
+  EXPECT_EQ(ok("recordDrawerTest", {{"printer", "Caisse 1"}}), nullptr);
+
+  const auto entry = app_->onShopThread([&] {
+    return app_->session().engine().db().all("SELECT type, digest FROM journal ORDER BY seq DESC LIMIT 1");
+  });
+  ASSERT_EQ(entry.size(), 1u);
+  EXPECT_EQ(entry[0]["type"], "drawer_open");
+  const Json payload = {{"reason", "test"}, {"printer", "Caisse 1"}};
+  EXPECT_EQ(entry[0]["digest"], store::sha256Hex(store::canonicalJson(payload)));
+}
+
 }  // namespace
 }  // namespace qasirola::app::testing

@@ -109,6 +109,19 @@ TEST_F(PrinterCommandsTest, PrintRawSendsTheBytesAndCountsThem) {
   EXPECT_EQ(sent[2].data.size(), MAX_RAW_BYTES);
 }
 
+TEST_F(PrinterCommandsTest, TestPageIsTheDatedPageUnderItsJobName) {
+  const auto reply = call("print_test_page", {{"printer", "Caisse 1"}});
+  ASSERT_EQ(reply["ok"], true) << reply.dump();
+  const auto sent = sentJobs();
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].jobName, "Qasirola POS - test");
+  EXPECT_EQ(reply["result"], sent[0].data.size());
+  // Only the date differs from a page dated by hand; its text has the same length.
+  EXPECT_EQ(sent[0].data.size(), printerTestPage("13/12/2025 15:49:00").size());
+  const Bytes head(sent[0].data.begin(), sent[0].data.begin() + 8);
+  EXPECT_EQ(head, (Bytes{0x1B, 0x40, 0x1B, 0x61, 0x01, 0x1B, 0x45, 0x01}));
+}
+
 TEST_F(PrinterCommandsTest, RefusalsComeBeforeThePrintSystemIsAsked) {
   struct Case {
     const char* cmd;
@@ -123,6 +136,8 @@ TEST_F(PrinterCommandsTest, RefusalsComeBeforeThePrintSystemIsAsked) {
       {"print_raw", {{"printer", " \t "}, {"data", byteList(5)}}, "no_printer"},
       {"print_raw", {{"printer", ""}, {"data", byteList(5)}}, "no_printer"},
       {"open_cash_drawer", {{"printer", "   "}}, "no_printer"},
+      {"print_test_page", {{"printer", ""}}, "no_printer"},
+      {"print_test_page", {}, "print_test_page: argument printer must be text"},
       {"print_raw", {{"printer", 7}, {"data", byteList(5)}}, "print_raw: argument printer must be text"},
       {"print_raw", {{"printer", "P"}, {"data", "AAAA"}}, "print_raw: argument data must be a list of byte values 0-255"},
       {"print_raw", {{"printer", "P"}, {"data", Json({1, 256})}}, "print_raw: argument data must be a list of byte values 0-255"},
@@ -187,6 +202,7 @@ TEST(PrinterCommandsInTheWindow, NeedASignedInUser) {
       {"list_printers", Json::object()},
       {"print_raw", {{"printer", "Caisse 1"}, {"data", byteList(3)}}},
       {"open_cash_drawer", {{"printer", "Caisse 1"}}},
+      {"print_test_page", {{"printer", "Caisse 1"}}},
   };
   const auto answers = [&](const char* when, bool signedIn) {
     for (const auto& [cmd, args] : commands) {
@@ -206,7 +222,7 @@ TEST(PrinterCommandsInTheWindow, NeedASignedInUser) {
   answers("the owner signed in", true);
   app.call("lock");
   answers("locked", false);
-  EXPECT_EQ(jobs.size(), 2u);
+  EXPECT_EQ(jobs.size(), 3u);
   EXPECT_TRUE(app.shutdown() == nullptr);
 }
 

@@ -133,6 +133,20 @@ TEST_F(ReceiptsTest, FrameFollowsTheRollWidthAndTheShopsDetails) {
                               "<div class=\"c sm\">ICE: 001234567000089</div>\n<div class=\"sep\"></div>\n<p>body</p>"));
 }
 
+TEST_F(ReceiptsTest, SampleTakesTheEditedSettingsOverTheSavedOnesAndEscapesThem) {
+  setting("store_phone", "0522000000");
+  setting("receipt_footer", "شكراً");
+  const nlohmann::ordered_json edited = {{"store_name", "<b>Atlas</b>"}, {"receipt_width", "80"}, {"store_ice", 7}};
+  const auto html = sampleReceipt(*db, edited, "المالك");
+  EXPECT_THAT(html, HasSubstr("&lt;b&gt;Atlas&lt;/b&gt;"));
+  EXPECT_THAT(html, HasSubstr("width: 80mm;"));
+  EXPECT_THAT(html, HasSubstr("0522000000"));
+  EXPECT_THAT(html, HasSubstr("شكراً"));
+  // Only texts override; anything else leaves the saved value.
+  EXPECT_THAT(html, Not(HasSubstr("ICE:")));
+  EXPECT_THAT(html, HasSubstr("المالك"));
+}
+
 TEST_F(ReceiptsTest, EscapesEveryStoredText) {
   const auto hostile = product({.name = "<img src=x onerror=alert(1)>", .price = 100});
   setting("store_name", "\"Shop\" & <b>");

@@ -209,6 +209,7 @@ describe('a shop from setup to restore', () => {
 
   it('downloads an encrypted backup from the settings', async () => {
     await page.locator('.rail').getByRole('button', { name: 'الإعدادات' }).click();
+    await page.getByRole('tab', { name: 'الحماية والنسخ' }).click();
     const downloading = page.waitForEvent('download');
     await page.getByRole('button', { name: 'تنزيل نسخة الآن' }).click();
     const download = await downloading;
@@ -256,6 +257,7 @@ describe('a shop from setup to restore', () => {
     // From the settings a wrong password leaves the open shop as it was; the right one replaces it
     // and the lock screen follows.
     await other.locator('.rail').getByRole('button', { name: 'الإعدادات' }).click();
+    await other.getByRole('tab', { name: 'الحماية والنسخ' }).click();
     await other.locator('.card', { hasText: 'استرجاع نسخة' }).locator('input[type="file"]').setInputFiles(backupFile);
     const settingsPassword = other.getByPlaceholder('كلمة سر الاسترجاع');
     const settingsRestore = other.locator('.content').getByRole('button', { name: 'استرجاع', exact: true });
@@ -306,6 +308,7 @@ describe('a shop from setup to restore', () => {
     await again.page.locator('.rail').waitFor();
     // The first start of an existing shop makes the day's backup.
     await again.page.locator('.rail').getByRole('button', { name: 'الإعدادات' }).click();
+    await again.page.getByRole('tab', { name: 'الحماية والنسخ' }).click();
     await again.page.locator('.chips .chip').first().waitFor();
     expect(await again.page.locator('.chips .chip').allTextContents()).toEqual([expect.stringMatching(/^\d{4}-\d{2}-\d{2}$/)]);
     expectCleanPage(again);

@@ -743,6 +743,10 @@ export interface CommandTable {
   addUser: { args: { name: string; role: Role; pin: string } & Guarded; result: UserRow };
   setUserActive: { args: { userId: string; active: boolean } & Guarded; result: null };
   changeUserPin: { args: { userId: string; pin: string } & Guarded; result: null };
+  /** Needs `settings`: journals the settings screen's drawer test before the drawer is kicked. */
+  recordDrawerTest: { args: { printer: string } & Guarded; result: null };
+  /** Needs `settings`: a sample receipt framed with these settings over the saved ones. */
+  receiptPreview: { args: { values: Record<string, string> }; result: string };
   /** `touch`: this screen reports touch points; gives `osk` while nothing is stored for it. */
   loadDeviceSettings: { args: { touch?: boolean }; result: Partial<DeviceSettings> };
   updateDeviceSettings: {
@@ -920,6 +924,8 @@ export interface NativeCommandTable {
   list_printers: { args: NoArgs; result: { printers: string[]; default: string | null } };
   print_raw: { args: { printer: string; data: number[]; jobName?: string | null }; result: number };
   open_cash_drawer: { args: { printer: string; pin5?: boolean | null }; result: null };
+  /** The printer test page, dated by the host when sent; the number of bytes written. */
+  print_test_page: { args: { printer: string }; result: number };
 }
 
 export type NativeCommandName = keyof NativeCommandTable;

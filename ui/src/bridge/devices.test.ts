@@ -8,6 +8,8 @@ import {
   openDrawerNow,
   printerErrorMessage,
   resetDeviceSettings,
+  currentDeviceSettings,
+  updateDeviceSettings,
 } from './devices';
 import { refusal, installFakeCore } from './fakeCore';
 import { setTransport } from './transport';
@@ -102,5 +104,19 @@ describe('drawer in the native window', () => {
       drawerPin5: false,
       drawerOnCash: true,
     });
+  });
+});
+
+describe('changing the device settings', () => {
+  it('keeps a change the core could not write, and says why', async () => {
+    const message = 'تعذر حفظ إعدادات هذا الجهاز على القرص. تبقى التغييرات سارية حتى إغلاق البرنامج.';
+    installFakeCore({
+      loadDeviceSettings: () => ({}),
+      updateDeviceSettings: () => {
+        throw refusal(message, 'storage');
+      },
+    });
+    await expect(updateDeviceSettings({ printer: 'Caisse' })).rejects.toThrow(message);
+    expect(currentDeviceSettings()?.printer).toBe('Caisse');
   });
 });

@@ -98,14 +98,13 @@ export async function loadDeviceSettings(): Promise<DeviceSettings> {
   return live;
 }
 
-/** Applies the changes at once; a failed write is ignored (they hold until the program closes). */
+/**
+ * Applies the changes at once. When the core cannot write them to disk they still hold until the
+ * program closes, and the promise rejects with the core's message so the screen can say so.
+ */
 export async function updateDeviceSettings(changes: Partial<DeviceSettings>): Promise<DeviceSettings> {
   live = mergeOverDefaults(live ?? (await loadDeviceSettings()), changes);
-  try {
-    await call('updateDeviceSettings', { changes, touch: hasTouchScreen() });
-  } catch {
-    // Kept in memory only.
-  }
+  await call('updateDeviceSettings', { changes, touch: hasTouchScreen() });
   return live;
 }
 

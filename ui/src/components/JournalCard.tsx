@@ -1,9 +1,11 @@
+import type { ComponentChildren } from 'preact';
 import { useState } from 'preact/hooks';
 import { call, errorMessage, type JournalCheck } from '../bridge';
 import { ERROR_TOAST_MS, toast } from '../state/toasts';
 import { Icon } from './Icon';
 
-export function JournalCard() {
+/** The journal check; `children` follow it in the same card. */
+export function JournalCard({ children }: { children?: ComponentChildren }) {
   const [result, setResult] = useState<JournalCheck | null>(null);
   const [busy, setBusy] = useState(false);
 
@@ -40,6 +42,7 @@ export function JournalCard() {
             </span>
           ))}
       </div>
+      {children}
     </section>
   );
 }

@@ -1,0 +1,21 @@
+import { BackupCard } from '../../components/BackupCard';
+import { JournalCard } from '../../components/JournalCard';
+import { RecoveryPasswordCard } from './RecoveryPasswordCard';
+import { SaveStateLine } from './SaveStateLine';
+
+/** The journal check, the recovery password, the save state and the backups. */
+export function SecurityTab() {
+  return (
+    <div class="settings-columns">
+      <div class="settings-stack">
+        <JournalCard>
+          <RecoveryPasswordCard />
+          <SaveStateLine />
+        </JournalCard>
+      </div>
+      <div class="settings-stack">
+        <BackupCard />
+      </div>
+    </div>
+  );
+}
