@@ -1,15 +1,15 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the benchmarks optimised, runs each on its generated shop (a
-# catalogue of 50,000 products, a busy shop of 300,000 sales, vaults of 100 MB and 580 MB) and prints
-# every benchmark beside its bound from bench/bounds.json. Exits 1 when one is over its bound.
+# Installs what is missing, builds the benchmarks (in the build of the program and the tests), runs
+# each on its generated shop (a catalogue of 50,000 products, a busy shop of 300,000 sales, vaults
+# of 100 MB and 580 MB) and prints every benchmark beside its bound from bench/bounds.json. Exits 1 when one is over its bound.
 # Takes a quarter of an hour or more on two cores; pass benchmark names to run only those programs
 # (for example: scripts/bench.sh bench_selling bench_purchases).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 
-dir=build-bench
-cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQASIROLA_BENCH=ON >/dev/null
+dir=build
+cmake -S . -B "$dir" -G Ninja -DQASIROLA_BENCH=ON >/dev/null
 programs=("$@")
 if [ ${#programs[@]} -eq 0 ]; then
   programs=(bench_catalog bench_selling bench_purchases bench_journal bench_engine)
