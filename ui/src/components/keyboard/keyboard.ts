@@ -3,7 +3,9 @@
 // input and change events, so that the screens' handlers see every key.
 
 import { batch } from '@preact/signals';
+import { errorMessage } from '../../bridge/client';
 import { loadDeviceSettings, updateDeviceSettings } from '../../bridge/devices';
+import { ERROR_TOAST_MS, toast } from '../../state/toasts';
 import { scanTimes } from '../../scanner';
 import { eligibleField, fieldLabel, keyboardKind, type TextField } from './fieldKind';
 import { BLANK_KEY, type LetterLayout } from './layouts';
@@ -143,7 +145,7 @@ function setLayoutState(s: LayoutState): void {
 
 function rememberLanguage(lang: LetterLayout): void {
   osk.defaultLang.value = lang;
-  void updateDeviceSettings({ oskLang: lang });
+  saveSetting({ oskLang: lang });
 }
 
 /** Scrolls the field to the middle of the window when the keyboard covers it. */
@@ -283,15 +285,20 @@ export function publishHeight(px: number): void {
 
 // ---- this machine's settings ----
 
+/** The choice holds for now even when it could not be written; the user is told it will not last. */
+function saveSetting(changes: Parameters<typeof updateDeviceSettings>[0]): void {
+  updateDeviceSettings(changes).catch((e: unknown) => toast(errorMessage(e), 'error', ERROR_TOAST_MS));
+}
+
 export function setKeyboardEnabled(on: boolean): void {
   osk.enabled.value = on;
   if (!on) closeKeyboard();
-  void updateDeviceSettings({ osk: on });
+  saveSetting({ osk: on });
 }
 
 export function setKeyboardLarge(on: boolean): void {
   osk.large.value = on;
-  void updateDeviceSettings({ oskLarge: on });
+  saveSetting({ oskLarge: on });
 }
 
 export function setKeyboardLanguage(lang: LetterLayout): void {
