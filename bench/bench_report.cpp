@@ -24,9 +24,10 @@ bool named(const Json& run, const std::string& prefix) {
   return name.compare(0, prefix.size(), prefix) == 0 && (name.size() == prefix.size() || name[prefix.size()] == '/');
 }
 
+// The CPU time of the benchmark's thread, in milliseconds: a busy machine does not inflate it.
 double milliseconds(const Json& run) {
   const auto unit = run.value("time_unit", "ns");
-  const double time = run.at("real_time").get<double>();
+  const double time = run.at("cpu_time").get<double>();
   if (unit == "s") return time * 1e3;
   if (unit == "ms") return time;
   if (unit == "us") return time / 1e3;
@@ -57,7 +58,8 @@ int main(int argc, char** argv) {
   const auto bounds = readJson(argv[1]).at("bounds");
   std::vector<Json> runs;
   for (int i = 2; i < argc; ++i) {
-    for (const auto& run : readJson(argv[i]).at("benchmarks")) {
+    const auto result = readJson(argv[i]);
+    for (const auto& run : result.at("benchmarks")) {
       if (run.value("run_type", "iteration") == "iteration") runs.push_back(run);
     }
   }
@@ -78,10 +80,10 @@ int main(int argc, char** argv) {
         if (run.contains(measure)) measured = run.at(measure).get<double>();
       } else if (bound.contains("per")) {
         const auto per = bound.at("per").get<std::string>();
-        measure = "time ÷ " + per;
+        measure = "CPU time ÷ " + per;
         if (const auto* base = findRun(runs, per)) measured = milliseconds(run) / milliseconds(*base);
       } else {
-        measure = "time (ms)";
+        measure = "CPU time (ms)";
         limit = bound.at("max_ms").get<double>();
         measured = milliseconds(run);
       }
@@ -91,7 +93,7 @@ int main(int argc, char** argv) {
                   measured ? number(*measured).c_str() : "missing", number(limit).c_str(), within ? "ok" : "OVER");
     }
     if (!bounded) {
-      std::printf("%-52s %-44s %12s %10s  %s\n", name.c_str(), "time (ms)", number(milliseconds(run)).c_str(), "—",
+      std::printf("%-52s %-44s %12s %10s  %s\n", name.c_str(), "CPU time (ms)", number(milliseconds(run)).c_str(), "—",
                   "baseline");
     }
   }
