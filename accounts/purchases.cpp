@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "access/permissions.h"
+#include "accounts/account_ledger.h"
 #include "accounts/supplier_ledger.h"
 #include "accounts/values.h"
 #include "catalog/amounts.h"
@@ -104,7 +105,7 @@ std::string postPurchase(const store::DomainContext& ctx, const PurchaseInput& i
   const auto paid = input.paid.is_null() ? total : catalog::requireWhole(input.paid, 0, total, "المبلغ المدفوع غير صالح.");
   const bool hasSupplier = input.supplierId && !input.supplierId->empty();
   if (paid < total && !hasSupplier) throw store::PosError("اختر المورد لتسجيل الباقي ديناً عليه.");
-  if (!isSupplierPaymentMethod(input.method)) throw store::PosError("طريقة دفع غير معروفة.");
+  if (!isDirectPaymentMethod(input.method)) throw store::PosError("طريقة دفع غير معروفة.");
   if (input.reference) catalog::requireLength(*input.reference, catalog::NOTE_MAX_CHARS, catalog::NOTE_TOO_LONG);
   if (input.note) catalog::requireLength(*input.note, catalog::NOTE_MAX_CHARS, catalog::NOTE_TOO_LONG);
 
@@ -124,18 +125,17 @@ std::string postPurchase(const store::DomainContext& ctx, const PurchaseInput& i
     for (const auto& line : lines) receiveLine(ctx, id, line, now);
 
     if (hasSupplier) {
-      writeSupplierLedgerRow(ctx, {.supplierId = *input.supplierId,
-                                   .kind = "purchase",
-                                   .amount = total,
-                                   .refId = id,
-                                   .sessionId = input.sessionId});
+      writeLedgerRow(ctx, SUPPLIER_LEDGER,
+                     {.accountId = *input.supplierId, .kind = "purchase", .amount = total, .refId = id,
+                      .sessionId = input.sessionId});
       if (paid > 0) {
-        writeSupplierLedgerRow(ctx, {.supplierId = *input.supplierId,
-                                     .kind = "payment",
-                                     .amount = -paid,
-                                     .method = input.method,
-                                     .refId = id,
-                                     .sessionId = input.sessionId});
+        writeLedgerRow(ctx, SUPPLIER_LEDGER,
+                       {.accountId = *input.supplierId,
+                        .kind = "payment",
+                        .amount = -paid,
+                        .method = input.method,
+                        .refId = id,
+                        .sessionId = input.sessionId});
       }
     }
     if (paid > 0 && input.method == "cash" && input.sessionId && !input.sessionId->empty()) {

@@ -1,7 +1,7 @@
 #include "accounts/supplier_ledger.h"
 
 #include "access/permissions.h"
-#include "accounts/values.h"
+#include "accounts/account_ledger.h"
 #include "catalog/amounts.h"
 #include "catalog/text_limits.h"
 #include "store/clock.h"
@@ -11,26 +11,7 @@
 namespace qasirola::accounts {
 
 std::vector<store::Row> supplierLedger(const store::DomainContext& ctx, std::string_view supplierId) {
-  return ctx.db.all(R"(
-SELECT id, kind, amount, method, ref_id, note, created_at
-FROM supplier_ledger
-WHERE supplier_id = ?
-ORDER BY created_at DESC, rowid DESC
-LIMIT 500
-)",
-                    store::Params::array({supplierId}));
-}
-
-std::string writeSupplierLedgerRow(const store::DomainContext& ctx, const SupplierLedgerEntry& entry) {
-  const auto id = store::newId();
-  ctx.db.run(R"(INSERT INTO supplier_ledger (id, supplier_id, kind, amount, method, ref_id, note, user_id, session_id,
-                created_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?))",
-             store::Params::array({id, entry.supplierId, entry.kind, entry.amount, textOrNull(entry.method),
-                                   textOrNull(entry.refId), textOrNull(entry.note), ctx.actor.id,
-                                   textOrNull(entry.sessionId), store::ctxNow(ctx)}));
-  ctx.db.run("UPDATE suppliers SET balance = balance + ? WHERE id = ?",
-             store::Params::array({entry.amount, entry.supplierId}));
-  return id;
+  return ledgerRows(ctx, SUPPLIER_LEDGER, supplierId);
 }
 
 void writeSupplierCashOut(const store::DomainContext& ctx, std::string_view sessionId, std::int64_t amount,
@@ -38,10 +19,6 @@ void writeSupplierCashOut(const store::DomainContext& ctx, std::string_view sess
   ctx.db.run(R"(INSERT INTO cash_moves (id, session_id, kind, amount, reason, user_id, created_at, category, source)
                 VALUES (?, ?, 'out', ?, ?, ?, ?, 'أداء مورد', 'counter'))",
              store::Params::array({store::newId(), sessionId, amount, reason, ctx.actor.id, store::ctxNow(ctx)}));
-}
-
-bool isSupplierPaymentMethod(std::string_view method) {
-  return method == "cash" || method == "card" || method == "transfer";
 }
 
 void recordSupplierPayment(const store::DomainContext& ctx, const SupplierPaymentInput& input) {
@@ -54,15 +31,16 @@ void recordSupplierPayment(const store::DomainContext& ctx, const SupplierPaymen
     if (amount > (*supplier)["balance"].get<std::int64_t>()) {
       throw store::PosError("المبلغ أكبر من الدين المستحق للمورد.");
     }
-    if (!isSupplierPaymentMethod(input.method)) throw store::PosError("طريقة دفع غير معروفة.");
+    if (!isDirectPaymentMethod(input.method)) throw store::PosError("طريقة دفع غير معروفة.");
     if (input.note) catalog::requireLength(*input.note, catalog::NOTE_MAX_CHARS, catalog::NOTE_TOO_LONG);
 
-    const auto id = writeSupplierLedgerRow(ctx, {.supplierId = input.supplierId,
-                                                 .kind = "payment",
-                                                 .amount = -amount,
-                                                 .method = input.method,
-                                                 .note = input.note,
-                                                 .sessionId = input.sessionId});
+    const auto id = writeLedgerRow(ctx, SUPPLIER_LEDGER,
+                                   {.accountId = input.supplierId,
+                                    .kind = "payment",
+                                    .amount = -amount,
+                                    .method = input.method,
+                                    .note = input.note,
+                                    .sessionId = input.sessionId});
     if (input.method == "cash" && input.sessionId && !input.sessionId->empty()) {
       writeSupplierCashOut(ctx, *input.sessionId, amount,
                            "دفعة للمورد " + (*supplier)["name"].get<std::string>());

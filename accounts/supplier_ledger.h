@@ -29,26 +29,10 @@ struct SupplierPaymentInput {
 // transaction. Needs no open session.
 void recordSupplierPayment(const store::DomainContext& ctx, const SupplierPaymentInput& input);
 
-struct SupplierLedgerEntry {
-  std::string supplierId;
-  std::string kind;  // "purchase" or "payment"
-  std::int64_t amount = 0;  // positive raises what the shop owes
-  std::optional<std::string> method = std::nullopt;
-  std::optional<std::string> refId = std::nullopt;
-  std::optional<std::string> note = std::nullopt;
-  std::optional<std::string> sessionId = std::nullopt;
-};
-
-// The one writer of the supplier ledger: the row and the balance move together. Returns the row id.
-std::string writeSupplierLedgerRow(const store::DomainContext& ctx, const SupplierLedgerEntry& entry);
-
 // Cash handed to a supplier from the drawer of `sessionId`: an `out` move under "أداء مورد". It is
 // written directly, without the cash-move checks or journal entry: the purchase or the payment that
 // caused it is journalled instead.
 void writeSupplierCashOut(const store::DomainContext& ctx, std::string_view sessionId, std::int64_t amount,
                           std::string_view reason);
-
-// Payment methods of a purchase or a supplier payment.
-bool isSupplierPaymentMethod(std::string_view method);
 
 }  // namespace qasirola::accounts

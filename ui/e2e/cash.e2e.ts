@@ -4,10 +4,11 @@
 // bridge while the owner is signed in (the settings screen has no users tab yet).
 
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import type { Browser, Locator, Page } from 'playwright-core';
-import { launchBrowser, openApp, screenshot as saveScreenshot, type AppPage } from './support/browser';
+import type { Locator, Page } from 'playwright-core';
+import { startApp, stopApp, type AppUnderTest } from './support/app';
+import { settledScreenshot } from './support/browser';
 import type { ShopUser } from './support/counter';
-import { startProgram, type RunningProgram } from './support/program';
+import type { RunningProgram } from './support/program';
 import { expectToast, openScreen, setUpShop } from './support/shop';
 
 const CASHIER: ShopUser = { name: 'كريم', role: 'cashier', pin: '5555' };
@@ -20,8 +21,7 @@ const EXPECTED = '164,50 DH';
 const COUNTED = '150';
 
 let program: RunningProgram;
-let browser: Browser;
-let app: AppPage;
+let app: AppUnderTest;
 let page: Page;
 
 /** Every answer of the bridge to the page while the cashier was signed in. */
@@ -58,27 +58,16 @@ async function receiptPng(): Promise<Buffer> {
   return Buffer.from(base64, 'base64');
 }
 
-/** A screenshot once the dialogs have finished appearing. */
-async function screenshot(page: Page, name: string): Promise<void> {
-  await page.waitForFunction(() => document.getAnimations().every((a) => a.playState !== 'running'));
-  await saveScreenshot(page, name);
-}
-
 beforeAll(async () => {
-  program = await startProgram();
-  browser = await launchBrowser();
-  app = await openApp(browser, program);
-  page = app.page;
+  app = await startApp();
+  ({ program, page } = app);
   page.on('response', async (response) => {
     if (!recordingCashier || !response.url().endsWith('/bridge')) return;
     cashierReplies.push(await response.text().catch(() => ''));
   });
 });
 
-afterAll(async () => {
-  await browser?.close();
-  if (program) expect(await program.stop()).toBe(0);
-});
+afterAll(() => stopApp(app));
 
 describe('cash register', () => {
   it('sets up a shop with a cashier and a manager', async () => {
@@ -109,7 +98,7 @@ describe('cash register', () => {
       'مصروف 🔒',
       'إغلاق الصندوق (Z)',
     ]);
-    await screenshot(page, 'cash-cashier');
+    await settledScreenshot(page, 'cash-cashier');
   });
 
   it('records an expense with a receipt photo through a manager PIN', async () => {
@@ -132,7 +121,7 @@ describe('cash register', () => {
     await (await chooser).setFiles({ name: 'receipt.png', mimeType: 'image/png', buffer: await receiptPng() });
     await dialog.getByRole('button', { name: 'تغيير صورة الوصل' }).waitFor();
     expect(await dialog.locator('.proof-photo-preview').innerText()).toMatch(/^\d+ KB$/);
-    await screenshot(page, 'cash-expense-dialog');
+    await settledScreenshot(page, 'cash-expense-dialog');
 
     await dialog.getByRole('button', { name: 'حفظ' }).click();
     const approval = page.getByRole('dialog', { name: 'موافقة المسؤول' });
@@ -152,7 +141,7 @@ describe('cash register', () => {
     expect(await close.isDisabled()).toBe(true);
     await field(dialog, 'المبلغ المعدود').fill(COUNTED);
     expect(await dialog.getByText('الفرق:').count()).toBe(0);
-    await screenshot(page, 'cash-close-blind');
+    await settledScreenshot(page, 'cash-close-blind');
     await close.click();
     await expectToast(page, 'تم إغلاق الصندوق');
     await expectToast(page, 'تم الإغلاق. تقرير Z متاح للمسير والمالك.');
@@ -194,7 +183,7 @@ describe('cash register', () => {
       'مصاريف هذا الشهر · 35,50 DH',
       'الصناديق السابقة',
     ]);
-    await screenshot(page, 'cash-manager');
+    await settledScreenshot(page, 'cash-manager');
 
     await row.getByRole('button', { name: 'تقرير Z #1' }).click();
     const report = page.getByRole('dialog', { name: 'تقرير Z — الصندوق #1' });
@@ -202,7 +191,7 @@ describe('cash register', () => {
     expect(totals).toMatch(/النقود المتوقعة في الدرج\s+164,50 DH/);
     expect(totals).toMatch(/الفرق\s+-14,50 DH/);
     expect(await report.locator('.figure-line', { hasText: '- مصاريف نقدية' }).innerText()).toMatch(/35,50 DH$/);
-    await screenshot(page, 'cash-z-report');
+    await settledScreenshot(page, 'cash-z-report');
     await report.getByRole('button', { name: 'إغلاق' }).click();
   });
 

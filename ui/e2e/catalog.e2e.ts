@@ -3,10 +3,11 @@
 // stock card; database texts stay text.
 
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import type { Browser, Locator, Page } from 'playwright-core';
-import { launchBrowser, openApp, screenshot, type AppPage } from './support/browser';
+import type { Locator, Page } from 'playwright-core';
+import { startApp, stopApp, type AppUnderTest } from './support/app';
+import { screenshot } from './support/browser';
 import { keyBurst } from './support/keys';
-import { startProgram, type RunningProgram } from './support/program';
+import type { RunningProgram } from './support/program';
 import { expectToast, openScreen, setUpShop } from './support/shop';
 
 const PRODUCT = 'قميص قطني';
@@ -25,21 +26,15 @@ function tableRow(page: Page, name: string): Locator {
 }
 
 let program: RunningProgram;
-let browser: Browser;
-let app: AppPage;
+let app: AppUnderTest;
 let page: Page;
 
 beforeAll(async () => {
-  program = await startProgram();
-  browser = await launchBrowser();
-  app = await openApp(browser, program);
-  page = app.page;
+  app = await startApp();
+  ({ program, page } = app);
 });
 
-afterAll(async () => {
-  await browser?.close();
-  if (program) expect(await program.stop()).toBe(0);
-});
+afterAll(() => stopApp(app));
 
 describe('catalogue and stock', () => {
   it('sets up a shop', async () => {

@@ -3,18 +3,18 @@
 // comes later), pays part of the debt in cash, and the drawer's expected cash rises by it.
 
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import type { Browser, Locator, Page } from 'playwright-core';
-import { launchBrowser, openApp, screenshot as saveScreenshot, type AppPage } from './support/browser';
+import type { Locator, Page } from 'playwright-core';
+import { startApp, stopApp, type AppUnderTest } from './support/app';
+import { settledScreenshot } from './support/browser';
 import type { ShopUser } from './support/counter';
-import { startProgram, type RunningProgram } from './support/program';
-import { expectToast, openScreen, setUpShop } from './support/shop';
+import type { RunningProgram } from './support/program';
+import { expectedCash, expectToast, openScreen, setUpShop } from './support/shop';
 
 const MANAGER: ShopUser = { name: 'نادية', role: 'manager', pin: '6666' };
 const CUSTOMER = 'فاطمة الزهراء';
 
 let program: RunningProgram;
-let browser: Browser;
-let app: AppPage;
+let app: AppUnderTest;
 let page: Page;
 
 function field(scope: Locator, label: string): Locator {
@@ -27,29 +27,12 @@ async function cells(row: Locator): Promise<string[]> {
   return (await row.locator('td').allInnerTexts()).map((c) => c.trim());
 }
 
-async function expectedCash(): Promise<string> {
-  await openScreen(page, 'الصندوق');
-  const card = page.locator('.stat', { hasText: 'النقود المتوقعة في الدرج' });
-  return (await card.locator('.stat-value').innerText()).trim();
-}
-
-/** A screenshot once the dialogs have finished appearing. */
-async function screenshot(page: Page, name: string): Promise<void> {
-  await page.waitForFunction(() => document.getAnimations().every((a) => a.playState !== 'running'));
-  await saveScreenshot(page, name);
-}
-
 beforeAll(async () => {
-  program = await startProgram();
-  browser = await launchBrowser();
-  app = await openApp(browser, program);
-  page = app.page;
+  app = await startApp();
+  ({ program, page } = app);
 });
 
-afterAll(async () => {
-  await browser?.close();
-  if (program) expect(await program.stop()).toBe(0);
-});
+afterAll(() => stopApp(app));
 
 describe('customers', () => {
   it('a manager signs in and opens the drawer', async () => {
@@ -65,7 +48,7 @@ describe('customers', () => {
     await page.getByPlaceholder('0,00').fill('100');
     await page.getByRole('button', { name: 'فتح', exact: true }).click();
     await expectToast(page, 'تم فتح الصندوق');
-    await expect.poll(() => expectedCash()).toBe('100,00 DH');
+    await expect.poll(() => expectedCash(page)).toBe('100,00 DH');
   });
 
   it('creates a customer, with the phone kept as digits', async () => {
@@ -100,7 +83,7 @@ describe('customers', () => {
       'زبناء مدينون 1',
     ]);
     expect(await customerRow().locator('.badge').getAttribute('class')).toContain('badge-amber');
-    await screenshot(page, 'customers');
+    await settledScreenshot(page, 'customers');
   });
 
   it('records a cash payment against the debt and lists it in the ledger', async () => {
@@ -137,16 +120,16 @@ describe('customers', () => {
     ]);
     expect(await ledger.nth(0).locator('td').nth(3).getAttribute('class')).toContain('tone-green');
     expect(await ledger.nth(1).locator('td').nth(3).getAttribute('class')).toContain('tone-red');
-    await screenshot(page, 'customer-dialog');
+    await settledScreenshot(page, 'customer-dialog');
     await dialog.getByRole('button', { name: 'إغلاق' }).click();
   });
 
   it('the cash payment raises the expected cash of the open drawer', async () => {
-    await expect.poll(() => expectedCash()).toBe('145,00 DH');
+    await expect.poll(() => expectedCash(page)).toBe('145,00 DH');
     expect(await page.locator('.figure-line', { hasText: '+ تسديد ديون نقداً' }).innerText()).toMatch(/45,00 DH$/);
     // The credit sale counts among the session's sales, not in its cash.
     expect(await page.locator('.figure-line', { hasText: 'كريدي' }).innerText()).toMatch(/120,00 DH$/);
-    await screenshot(page, 'cash-manager-open');
+    await settledScreenshot(page, 'cash-manager-open');
   });
 
   it('finds the customer by part of the stored phone and remembers the sort on this machine', async () => {

@@ -5,15 +5,14 @@
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import type { Browser, Page } from 'playwright-core';
-import { launchBrowser, openApp, type AppPage } from './support/browser';
+import type { Page } from 'playwright-core';
+import { startApp, stopApp, type AppUnderTest } from './support/app';
 import { BREAD, cartLines, MILK, scan } from './support/counter';
-import { startProgram, type RunningProgram } from './support/program';
+import type { RunningProgram } from './support/program';
 import { openScreen, setUpShop } from './support/shop';
 
 let program: RunningProgram;
-let browser: Browser;
-let app: AppPage;
+let app: AppUnderTest;
 let page: Page;
 
 const keyboard = () => page.locator('.osk');
@@ -32,16 +31,11 @@ async function shot(name: string): Promise<string> {
 }
 
 beforeAll(async () => {
-  program = await startProgram();
-  browser = await launchBrowser();
-  app = await openApp(browser, program, { hasTouch: true });
-  page = app.page;
+  app = await startApp({ context: { hasTouch: true } });
+  ({ program, page } = app);
 });
 
-afterAll(async () => {
-  await browser?.close();
-  if (program) expect(await program.stop()).toBe(0);
-});
+afterAll(() => stopApp(app));
 
 describe('the on-screen keyboard on a touch till', () => {
   it('gives a PIN field a pad with blank corners, bullets, and stops at its 8 digits', async () => {

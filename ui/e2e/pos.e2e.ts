@@ -3,8 +3,9 @@
 // sale again by touch alone; a return through a manager's PIN; the time from a scan to its cart line.
 
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import type { Browser, BrowserContext, Page } from 'playwright-core';
-import { launchBrowser, openApp, RESULTS_DIR, screenshot, type AppPage } from './support/browser';
+import type { BrowserContext, Page } from 'playwright-core';
+import { startApp, stopApp, type AppUnderTest } from './support/app';
+import { RESULTS_DIR, screenshot } from './support/browser';
 import {
   BREAD,
   CASHIER,
@@ -19,7 +20,7 @@ import {
   signInByKeyboard,
   type ShopProduct,
 } from './support/counter';
-import { startProgram, type RunningProgram } from './support/program';
+import type { RunningProgram } from './support/program';
 import { expectToast, openScreen } from './support/shop';
 
 const SALE_LINES = [`${MILK.name} ×2`, `${BREAD.name} ×3`, `${OIL.name} ×1`, `${SHIRT.name} · أحمر · L ×1`];
@@ -42,26 +43,23 @@ async function approveWithPin(page: Page, pin: string): Promise<void> {
 }
 
 let program: RunningProgram;
-let browser: Browser;
-let app: AppPage;
+let app: AppUnderTest;
 let page: Page;
 
 const total = () => page.getByTestId('cart-total').innerText();
 const completion = () => page.locator('.completion');
 
 beforeAll(async () => {
-  program = await startProgram();
-  await prepareShop(program, TIMED);
-  await program.bridge('lock', {});
-  browser = await launchBrowser();
-  app = await openApp(browser, program);
-  page = app.page;
+  app = await startApp({
+    prepare: async (started) => {
+      await prepareShop(started, TIMED);
+      await started.bridge('lock', {});
+    },
+  });
+  ({ program, page } = app);
 });
 
-afterAll(async () => {
-  await browser?.close();
-  if (program) expect(await program.stop()).toBe(0);
-});
+afterAll(() => stopApp(app));
 
 describe('selling at the counter', () => {
   it('signs the cashier in and opens the cash session', async () => {
@@ -138,14 +136,14 @@ describe('selling at the counter', () => {
   it('shows the receipt as it prints', async () => {
     const [sale] = await program.bridge('searchSales', {});
     const html = await program.bridge('saleReceipt', { saleId: sale!.id });
-    const receiptPage = await browser.newPage({ viewport: { width: 260, height: 640 } });
+    const receiptPage = await app.browser.newPage({ viewport: { width: 260, height: 640 } });
     await receiptPage.setContent(html);
     await receiptPage.screenshot({ path: `${RESULTS_DIR}/pos-receipt.png`, fullPage: true });
     await receiptPage.close();
   });
 
   it('sells the same cart by touch alone', async () => {
-    const context: BrowserContext = await browser.newContext({ viewport: { width: 1366, height: 768 }, hasTouch: true, locale: 'ar-MA' });
+    const context: BrowserContext = await app.browser.newContext({ viewport: { width: 1366, height: 768 }, hasTouch: true, locale: 'ar-MA' });
     const touch = await context.newPage();
     await touch.goto(program.url);
     await touch.locator('.rail').waitFor();

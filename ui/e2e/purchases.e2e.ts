@@ -4,11 +4,12 @@
 // expected cash falls by both payments and the stock card shows the purchase and the new average cost.
 
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import type { Browser, Locator, Page } from 'playwright-core';
-import { launchBrowser, openApp, screenshot as saveScreenshot, type AppPage } from './support/browser';
+import type { Locator, Page } from 'playwright-core';
+import { startApp, stopApp, type AppUnderTest } from './support/app';
+import { settledScreenshot } from './support/browser';
 import { scan } from './support/counter';
-import { startProgram, type RunningProgram } from './support/program';
-import { expectToast, openScreen, setUpShop } from './support/shop';
+import type { RunningProgram } from './support/program';
+import { expectedCash, expectToast, openScreen, setUpShop } from './support/shop';
 
 const SUPPLIER = 'شركة الأطلس للتوزيع';
 // 10 in stock at 10,00 DH; 10 more bought at 16,00 DH average to 13,00 DH.
@@ -17,8 +18,7 @@ const NEW_CODE = '6119876543210';
 const NEW_NAME = 'كؤوس زجاج';
 
 let program: RunningProgram;
-let browser: Browser;
-let app: AppPage;
+let app: AppUnderTest;
 let page: Page;
 
 function field(scope: Locator, label: string, tag: 'input' | 'select' = 'input'): Locator {
@@ -29,40 +29,23 @@ async function texts(rows: Locator): Promise<string[][]> {
   return rows.evaluateAll((trs) => trs.map((tr) => [...tr.querySelectorAll('td')].map((td) => td.textContent!.trim())));
 }
 
-async function expectedCash(): Promise<string> {
-  await openScreen(page, 'الصندوق');
-  const card = page.locator('.stat', { hasText: 'النقود المتوقعة في الدرج' });
-  return (await card.locator('.stat-value').innerText()).trim();
-}
-
-/** A screenshot once the dialogs have finished appearing. */
-async function screenshot(name: string): Promise<void> {
-  await page.waitForFunction(() => document.getAnimations().every((a) => a.playState !== 'running'));
-  await saveScreenshot(page, name);
-}
-
 const head = () => page.locator('.receiving-head');
 const lines = () => page.locator('.receiving-table tbody tr');
 const supplierRow = () => page.locator('.suppliers-table tbody tr').filter({ has: page.getByText(SUPPLIER, { exact: true }) });
 
 beforeAll(async () => {
-  program = await startProgram();
-  browser = await launchBrowser();
-  app = await openApp(browser, program);
-  page = app.page;
+  app = await startApp();
+  ({ program, page } = app);
 });
 
-afterAll(async () => {
-  await browser?.close();
-  if (program) expect(await program.stop()).toBe(0);
-});
+afterAll(() => stopApp(app));
 
 describe('suppliers and purchases', () => {
   it('the owner opens the drawer and creates a supplier', async () => {
     await setUpShop(page);
     await program.bridge('saveProduct', { ...TEA, trackStock: true, openingQty: 10 });
     await program.bridge('openSession', { openingCash: 100000 });
-    await expect.poll(() => expectedCash()).toBe('1 000,00 DH');
+    await expect.poll(() => expectedCash(page)).toBe('1 000,00 DH');
 
     await openScreen(page, 'الموردون');
     await page.getByText('لا يوجد موردون').waitFor();
@@ -110,7 +93,7 @@ describe('suppliers and purchases', () => {
     const paid = field(head(), 'المدفوع الآن (فارغ = الكل)');
     expect(await paid.getAttribute('placeholder')).toBe('165');
     await paid.fill('65');
-    await screenshot('purchases-receiving');
+    await settledScreenshot(page, 'purchases-receiving');
 
     await page.getByRole('button', { name: 'تأكيد الاستلام' }).click();
     await expectToast(page, 'تم استلام البضاعة: تحديث المخزون والتكلفة المتوسطة');
@@ -132,7 +115,7 @@ describe('suppliers and purchases', () => {
       'ديون علينا للموردين 100,00 DH',
       'لاستلام بضاعة المخزون ← استلام بضاعة',
     ]);
-    await screenshot('purchases-suppliers');
+    await settledScreenshot(page, 'purchases-suppliers');
 
     await supplierRow().getByText(SUPPLIER, { exact: true }).click();
     const dialog = page.getByRole('dialog', { name: SUPPLIER });
@@ -150,7 +133,7 @@ describe('suppliers and purchases', () => {
     expect(await amount.getAttribute('placeholder')).toBe('100');
     const pay = dialog.getByRole('button', { name: 'دفع', exact: true });
     expect(await pay.isDisabled()).toBe(true);
-    await screenshot('purchases-supplier-dialog');
+    await settledScreenshot(page, 'purchases-supplier-dialog');
 
     // More than the debt is refused with the core's words, and nothing changes.
     await amount.fill('100,01');
@@ -171,7 +154,7 @@ describe('suppliers and purchases', () => {
 
   it('both cash payments left the open drawer', async () => {
     // 1 000 − 65 − 100.
-    await expect.poll(() => expectedCash()).toBe('835,00 DH');
+    await expect.poll(() => expectedCash(page)).toBe('835,00 DH');
   });
 
   it('the stock card shows the purchase and the new average cost', async () => {

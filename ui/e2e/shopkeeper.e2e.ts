@@ -4,10 +4,11 @@
 // it is confirmed, and the rail says which screens are still to come.
 
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import type { Browser, Locator, Page } from 'playwright-core';
-import { launchBrowser, openApp, screenshot, type AppPage } from './support/browser';
+import type { Locator, Page } from 'playwright-core';
+import { startApp, stopApp, type AppUnderTest } from './support/app';
+import { screenshot } from './support/browser';
 import { BREAD, cartLines, MILK, OIL, prepareShop, scan, signInByKeyboard } from './support/counter';
-import { startProgram, type RunningProgram } from './support/program';
+import type { RunningProgram } from './support/program';
 import { DEFAULT_OWNER, expectToast, openScreen } from './support/shop';
 
 const PRICE_UNREADABLE = 'اكتب ثمن البيع بالأرقام، و0 إن كان المنتج بلا ثمن.';
@@ -18,8 +19,7 @@ const SIZES = [
 ];
 
 let program: RunningProgram;
-let browser: Browser;
-let app: AppPage;
+let app: AppUnderTest;
 let page: Page;
 
 function field(scope: Locator, label: string): Locator {
@@ -47,20 +47,18 @@ const focusedLabel = () =>
 const productNamed = (name: string) => program.bridge('listProducts', { search: name });
 
 beforeAll(async () => {
-  program = await startProgram();
-  await prepareShop(program);
-  await program.bridge('openSession', { openingCash: 50000 });
-  await program.bridge('lock', {});
-  browser = await launchBrowser();
-  app = await openApp(browser, program);
-  page = app.page;
+  app = await startApp({
+    prepare: async (started) => {
+      await prepareShop(started);
+      await started.bridge('openSession', { openingCash: 50000 });
+      await started.bridge('lock', {});
+    },
+  });
+  ({ program, page } = app);
   await page.setViewportSize(SIZES[0]!);
 });
 
-afterAll(async () => {
-  await browser?.close();
-  if (program) expect(await program.stop()).toBe(0);
-});
+afterAll(() => stopApp(app));
 
 describe('a shopkeeper on a small till', () => {
   it('signs the owner in; the rail says which screens are still to come', async () => {

@@ -39,3 +39,10 @@ export async function openScreen(page: Page, label: string): Promise<void> {
 export async function expectToast(page: Page, text: string): Promise<void> {
   await page.locator('.toast', { hasText: text }).first().waitFor({ timeout: 10000 });
 }
+
+/** The cash screen's expected cash in the drawer, as shown. */
+export async function expectedCash(page: Page): Promise<string> {
+  await openScreen(page, 'الصندوق');
+  const card = page.locator('.stat', { hasText: 'النقود المتوقعة في الدرج' });
+  return (await card.locator('.stat-value').innerText()).trim();
+}

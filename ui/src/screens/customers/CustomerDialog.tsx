@@ -1,11 +1,11 @@
 import { call } from '../../bridge';
 import type { CustomerRow } from '../../bridge/commands';
+import { AccountDebt } from '../../components/AccountDebt';
+import { AccountLedger } from '../../components/AccountLedger';
 import { Modal } from '../../components/Modal';
-import { PaymentRow } from '../../components/PaymentRow';
 import { useLoad } from '../../components/useLoad';
-import { amountInputText, formatMoney } from '../../format';
-import { runActionAsync } from '../../state/actions';
-import { CustomerLedger } from './CustomerLedger';
+import { paymentMethodLabel } from '../../format';
+import { ledgerKindLabel } from './customerForm';
 
 /** A customer's debt, a payment towards it and the ledger that explains it. */
 export function CustomerDialog({ customer, onClose }: { customer: CustomerRow; onClose: () => void }) {
@@ -15,28 +15,20 @@ export function CustomerDialog({ customer, onClose }: { customer: CustomerRow; o
 
   return (
     <Modal title={<bdi>{current.name}</bdi>} label={current.name} onClose={onClose} wide>
-      <div class="account-debt">
-        <div class="stat">
-          <span class="stat-label">الدين الحالي</span>
-          <span class={current.balance > 0 ? 'stat-value tone-red' : 'stat-value'} dir="ltr">
-            {formatMoney(current.balance)}
-          </span>
-        </div>
-        {current.balance > 0 && (
-          <PaymentRow
-            amountLabel="مبلغ التسديد"
-            placeholder={amountInputText(current.balance)}
-            button="تسجيل تسديد"
-            onPay={async (amount, method) =>
-              (await runActionAsync(
-                () => call('recordCustomerPayment', { customerId: customer.id, amount, method }),
-                'تم تسجيل التسديد',
-              )) !== undefined
-            }
-          />
-        )}
-      </div>
-      <CustomerLedger rows={ledger} loading={loading} />
+      <AccountDebt
+        label="الدين الحالي"
+        balance={current.balance}
+        amountLabel="مبلغ التسديد"
+        button="تسجيل تسديد"
+        doneMessage="تم تسجيل التسديد"
+        pay={(amount, method) => call('recordCustomerPayment', { customerId: customer.id, amount, method })}
+      />
+      <AccountLedger
+        rows={ledger}
+        operation={(r) => ledgerKindLabel(r.kind)}
+        method={(r) => (r.method ? paymentMethodLabel(r.method) : '—')}
+        empty={{ text: 'لا توجد عمليات', loading }}
+      />
     </Modal>
   );
 }

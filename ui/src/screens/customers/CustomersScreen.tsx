@@ -3,6 +3,7 @@ import { call } from '../../bridge';
 import type { CustomerRow } from '../../bridge/commands';
 import { AccountSortSelect } from '../../components/AccountSortSelect';
 import { accountStats } from '../../components/accounts';
+import { AccountsTable, type AccountColumn } from '../../components/AccountsTable';
 import { Icon } from '../../components/Icon';
 import { SearchBox } from '../../components/SearchBox';
 import { Stat } from '../../components/Stat';
@@ -11,13 +12,22 @@ import { useLoad } from '../../components/useLoad';
 import { formatMoney } from '../../format';
 import { CustomerDialog } from './CustomerDialog';
 import { CustomerEditDialog } from './CustomerEditDialog';
-import { CustomersTable } from './CustomersTable';
+import { creditLimitText } from './customerForm';
 import '../../components/lists.css';
 import '../products/products.css';
 import './customers.css';
 
 /** `undefined`: no dialog; null: a new customer. */
 type Editing = CustomerRow | null | undefined;
+
+const LIMIT_COLUMN: AccountColumn<CustomerRow> = {
+  title: 'السقف',
+  cell: (c) => (
+    <td class="num">
+      <span dir={c.credit_limit > 0 ? 'ltr' : undefined}>{creditLimitText(c.credit_limit)}</span>
+    </td>
+  ),
+};
 
 export function CustomersScreen() {
   const [search, setSearch] = useState('');
@@ -58,7 +68,17 @@ export function CustomersScreen() {
         <Stat label="مجموع الديون (الكريدي)" value={formatMoney(stats.debt)} />
         <Stat label="زبناء مدينون" value={stats.debtors} />
       </div>
-      <CustomersTable rows={rows} loading={loading} onOpen={setOpen} onEdit={setEditing} />
+      <AccountsTable
+        rows={rows}
+        loading={loading}
+        className="customers-table"
+        balanceTitle="الدين"
+        balanceTone="amber"
+        emptyText="لا يوجد زبناء"
+        extraColumns={[LIMIT_COLUMN]}
+        onOpen={setOpen}
+        onEdit={setEditing}
+      />
       {editing !== undefined && <CustomerEditDialog customer={editing} onClose={() => setEditing(undefined)} />}
       {open && <CustomerDialog customer={open} onClose={() => setOpen(null)} />}
     </div>

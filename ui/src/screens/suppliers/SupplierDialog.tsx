@@ -1,18 +1,25 @@
+import type { ComponentChildren } from 'preact';
 import { call } from '../../bridge';
-import type { SupplierLedgerRow, SupplierPurchaseRow, SupplierRow } from '../../bridge/commands';
-import { ledgerAmount } from '../../components/accounts';
+import type { SupplierPurchaseRow, SupplierRow } from '../../bridge/commands';
+import { AccountDebt } from '../../components/AccountDebt';
+import { AccountLedger } from '../../components/AccountLedger';
 import { Modal } from '../../components/Modal';
-import { PaymentRow } from '../../components/PaymentRow';
-import { Stat } from '../../components/Stat';
 import { useLoad } from '../../components/useLoad';
-import { amountInputText, formatDateTime, formatMoney } from '../../format';
-import { runActionAsync } from '../../state/actions';
+import { formatDateTime, formatMoney } from '../../format';
 import { supplierOperation } from './supplierForm';
+
+function TableSection({ title, children }: { title: string; children: ComponentChildren }) {
+  return (
+    <section class="supplier-table">
+      <h3 class="section-title">{title}</h3>
+      {children}
+    </section>
+  );
+}
 
 function Purchases({ rows }: { rows: SupplierPurchaseRow[] }) {
   return (
-    <section class="supplier-table">
-      <h3 class="section-title">المشتريات</h3>
+    <TableSection title="المشتريات">
       <div class="table-wrap">
         <table class="data-table compact">
           <thead>
@@ -41,42 +48,7 @@ function Purchases({ rows }: { rows: SupplierPurchaseRow[] }) {
           </tbody>
         </table>
       </div>
-    </section>
-  );
-}
-
-function Ledger({ rows }: { rows: SupplierLedgerRow[] }) {
-  return (
-    <section class="supplier-table">
-      <h3 class="section-title">كشف الحساب</h3>
-      <div class="table-wrap">
-        <table class="data-table compact">
-          <thead>
-            <tr>
-              <th>التاريخ</th>
-              <th>العملية</th>
-              <th>المبلغ</th>
-            </tr>
-          </thead>
-          <tbody>
-            {rows.map((r) => {
-              const amount = ledgerAmount(r);
-              return (
-                <tr key={r.id}>
-                  <td class="num muted">
-                    <span dir="ltr">{formatDateTime(r.created_at)}</span>
-                  </td>
-                  <td>{supplierOperation(r)}</td>
-                  <td class={`num tone-${amount.tone}`}>
-                    <span dir="ltr">{amount.text}</span>
-                  </td>
-                </tr>
-              );
-            })}
-          </tbody>
-        </table>
-      </div>
-    </section>
+    </TableSection>
   );
 }
 
@@ -87,25 +59,19 @@ export function SupplierDialog({ supplier, onClose }: { supplier: SupplierRow; o
 
   return (
     <Modal title={<bdi>{supplier.name}</bdi>} label={supplier.name} onClose={onClose} wide>
-      <div class="account-debt">
-        <Stat label="المستحق للمورد" value={formatMoney(supplier.balance)} tone={supplier.balance > 0 ? 'red' : undefined} />
-        {supplier.balance > 0 && (
-          <PaymentRow
-            amountLabel="مبلغ الدفعة"
-            placeholder={amountInputText(supplier.balance)}
-            button="دفع"
-            onPay={async (amount, method) =>
-              (await runActionAsync(
-                () => call('recordSupplierPayment', { supplierId: supplier.id, amount, method }),
-                'تم تسجيل الدفعة',
-              )) !== undefined
-            }
-          />
-        )}
-      </div>
+      <AccountDebt
+        label="المستحق للمورد"
+        balance={supplier.balance}
+        amountLabel="مبلغ الدفعة"
+        button="دفع"
+        doneMessage="تم تسجيل الدفعة"
+        pay={(amount, method) => call('recordSupplierPayment', { supplierId: supplier.id, amount, method })}
+      />
       <div class="supplier-tables">
         <Purchases rows={purchases} />
-        <Ledger rows={ledger} />
+        <TableSection title="كشف الحساب">
+          <AccountLedger rows={ledger} operation={supplierOperation} />
+        </TableSection>
       </div>
     </Modal>
   );

@@ -3,6 +3,7 @@ import { call } from '../../bridge';
 import type { SupplierRow } from '../../bridge/commands';
 import { AccountSortSelect } from '../../components/AccountSortSelect';
 import { accountStats } from '../../components/accounts';
+import { AccountsTable } from '../../components/AccountsTable';
 import { Icon } from '../../components/Icon';
 import { SearchBox } from '../../components/SearchBox';
 import { Stat } from '../../components/Stat';
@@ -14,7 +15,6 @@ import { openScreen } from '../../state/screens';
 import { nextStockTab } from '../stock/stockTab';
 import { SupplierDialog } from './SupplierDialog';
 import { SupplierEditDialog } from './SupplierEditDialog';
-import { SuppliersTable } from './SuppliersTable';
 import '../../components/lists.css';
 import '../products/products.css';
 import './suppliers.css';
@@ -65,7 +65,16 @@ export function SuppliersScreen() {
           </button>
         </div>
       </div>
-      <SuppliersTable rows={rows} loading={loading} onOpen={(s) => setOpenId(s.id)} onEdit={setEditing} />
+      <AccountsTable
+        rows={rows}
+        loading={loading}
+        className="suppliers-table"
+        balanceTitle="المستحق"
+        balanceTone="red"
+        emptyText="لا يوجد موردون"
+        onOpen={(s) => setOpenId(s.id)}
+        onEdit={setEditing}
+      />
       {editing !== undefined && <SupplierEditDialog supplier={editing} onClose={() => setEditing(undefined)} />}
       {open && <SupplierDialog supplier={open} onClose={() => setOpenId(null)} />}
     </div>
