@@ -194,10 +194,17 @@ std::vector<CashBookEntry> sessionEvents(store::Database& db, const Row& session
     }
     correctable(e, row, "expense");
   }
-  // Chronological; events of the same instant keep the order of their sources above.
-  std::stable_sort(events.begin(), events.end(),
-                   [](const CashBookEntry& a, const CashBookEntry& b) { return a.at < b.at; });
   return events;
+}
+
+// The order of the events by time; events of the same instant keep the order of their sources
+// above. Indexes are sorted, so each entry is moved once, straight into the book.
+std::vector<std::size_t> chronological(const std::vector<CashBookEntry>& events) {
+  std::vector<std::size_t> order(events.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(),
+                   [&](std::size_t a, std::size_t b) { return events[a].at < events[b].at; });
+  return order;
 }
 
 // The session's entries from its opening to its closing, with the running drawer balance.
@@ -220,8 +227,10 @@ void appendSession(store::Database& db, const Row& session, std::vector<CashBook
     entry.balance = balance;
     book.push_back(std::move(entry));
   };
+  auto events = sessionEvents(db, session);
+  book.reserve(book.size() + events.size() + 2);
   walk(std::move(opening));
-  for (auto& event : sessionEvents(db, session)) walk(std::move(event));
+  for (const auto i : chronological(events)) walk(std::move(events[i]));
 
   const auto closedAt = text(session, "closed_at");
   if (closedAt.empty() || !session["counted_cash"].is_number()) return;
@@ -292,11 +301,11 @@ CashBook cashBook(const store::DomainContext& ctx, const CashBookQuery& query) {
   book.categories.assign(categories.begin(), categories.end());
 
   const auto search = lowered(filterText(query.search));
-  for (auto& e : all) {
-    if (!matches(e, query, search)) continue;
+  std::erase_if(all, [&](const CashBookEntry& e) { return !matches(e, query, search); });
+  book.entries = std::move(all);
+  for (const auto& e : book.entries) {
     if (e.kind != "opening") book.totals.cashIn += e.cashIn;
     book.totals.cashOut += e.cashOut;
-    book.entries.push_back(std::move(e));
   }
   book.totals.net = book.totals.cashIn - book.totals.cashOut;
   book.totals.count = static_cast<std::int64_t>(book.entries.size());
