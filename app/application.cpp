@@ -20,6 +20,7 @@ Application::Application(SessionOptions options)
   addAttachmentCommands(commands_, session_);
   addSortChoiceCommands(commands_, device_);
   addCashCommands(commands_, session_);
+  addCashBookCommands(commands_, session_);
   addCustomerCommands(commands_, session_);
   addPurchaseCommands(commands_, session_);
   addSellingCommands(commands_, session_);

@@ -17,6 +17,7 @@ void addStockCommands(CommandRegistry& registry, Session& session);
 void addAttachmentCommands(CommandRegistry& registry, Session& session);
 void addSortChoiceCommands(CommandRegistry& registry, DeviceSettingsStore& device);
 void addCashCommands(CommandRegistry& registry, Session& session);
+void addCashBookCommands(CommandRegistry& registry, Session& session);
 void addCustomerCommands(CommandRegistry& registry, Session& session);
 void addPurchaseCommands(CommandRegistry& registry, Session& session);
 void addSellingCommands(CommandRegistry& registry, Session& session);

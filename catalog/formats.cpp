@@ -17,6 +17,11 @@ std::int64_t floorDiv(std::int64_t a, std::int64_t b) {
 
 }  // namespace
 
+std::string formatDocDate(std::string_view date) {
+  if (date.size() < 10) return std::string(date);
+  return std::string(date.substr(8, 2)) + "/" + std::string(date.substr(5, 2)) + "/" + std::string(date.substr(0, 4));
+}
+
 std::string formatDateTime(std::string_view isoInstant) {
   const auto instant = isoInstant.empty() ? std::nullopt : store::parseIso(isoInstant);
   if (!instant) return "—";

@@ -13,6 +13,10 @@ namespace qasirola::catalog {
 // "—" when empty or not an instant.
 std::string formatDateTime(std::string_view isoInstant);
 
+// The year-month-day at the start of a date or timestamp written day/month/year ("2026-03-31" gives
+// "31/03/2026"); empty text stays empty.
+std::string formatDocDate(std::string_view date);
+
 // How long ago an instant was, in Arabic: "الآن", "منذ 5 د", "منذ 3 س", then the date and time.
 // "أبداً" when empty. `now` defaults to the current time.
 std::string formatRelative(std::string_view isoInstant,

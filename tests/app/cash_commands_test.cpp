@@ -97,5 +97,32 @@ TEST_F(CashCommandsTest, DrawerTestFromTheSettingsIsTheOwnersAndJournalsThePrint
   EXPECT_EQ(entry[0]["digest"], store::sha256Hex(store::canonicalJson(payload)));
 }
 
+// The book and the Z report carry the drawer's figures: a blind-counting cashier gets neither, and
+// the Z report names the closer right after closing and the opener on a reprint.
+TEST_F(CashCommandsTest, CashBookAndZReportAreForUsersWhoSeeTheFigures) {
+  const Json period = {{"from", "2000-01-01T00:00:00.000Z"}, {"to", "2100-01-01T00:00:00.000Z"}};
+  EXPECT_EQ(call("cashBook", period)["error"]["code"], "forbidden");
+  EXPECT_EQ(call("cashBookCsv", period)["error"]["code"], "forbidden");
+  const auto sessionId = ok("currentSession")["id"];
+  ok("lock");
+  signIn(MANAGER_PIN);
+  ok("closeSession", {{"countedCash", 10000}});
+  const auto book = ok("cashBook", period);
+  ASSERT_EQ(book["entries"].size(), 2u);
+  EXPECT_EQ(book["entries"][1]["category"], "مطابق");
+  EXPECT_EQ(call("cashBook", {{"from", period["from"]}, {"to", period["to"]}, {"kind", "x"}})["ok"], false);
+  EXPECT_EQ(call("cashBook", {{"from", 5}, {"to", period["to"]}})["error"]["code"], "invalid_args");
+
+  const std::string atClosing = ok("zReportHtml", {{"sessionId", sessionId}, {"atClosing", true}});
+  const std::string reprint = ok("zReportHtml", {{"sessionId", sessionId}});
+  EXPECT_NE(atClosing.find("<td>المسؤول</td><td class=\"val\">Manager</td>"), std::string::npos);
+  EXPECT_NE(reprint.find("<td>المسؤول</td><td class=\"val\">Cashier</td>"), std::string::npos);
+  EXPECT_EQ(call("zReportHtml", {{"sessionId", "nope"}})["error"]["message"], "الصندوق غير موجود.");
+
+  ok("lock");
+  signIn(CASHIER_PIN);
+  EXPECT_EQ(call("zReportHtml", {{"sessionId", sessionId}})["error"]["code"], "forbidden");
+}
+
 }  // namespace
 }  // namespace qasirola::app::testing

@@ -617,6 +617,52 @@ export interface CashCategories {
   out: string[];
 }
 
+// ---- Cash book ----
+
+export type CashBookKind = 'opening' | 'sale' | 'refund' | 'collection' | 'in' | 'out' | 'expense' | 'closing';
+export type CashSource = 'counter' | 'whatsapp';
+
+/** A period [from, to) of ISO UTC timestamps; empty filters are no filters. */
+export interface CashBookQuery {
+  from: string;
+  to: string;
+  kind?: CashBookKind | '' | null;
+  category?: string | null;
+  source?: CashSource | '' | null;
+  search?: string | null;
+}
+
+export interface CashBookEntry {
+  key: string;
+  at: string;
+  kind: CashBookKind;
+  sessionNumber: number;
+  ref: string;
+  label: string;
+  category: string;
+  source: CashSource;
+  user: string;
+  cashIn: number;
+  cashOut: number;
+  /** The drawer after this entry, counted from the session's opening. */
+  balance: number;
+  /** 'cash_move' or 'expense' for entries that take proofs and corrections, else "". */
+  refType: '' | 'cash_move' | 'expense';
+  refId: string;
+  /** For a correction, the id it corrects; else "". */
+  reversalOf: string;
+  reversed: boolean;
+  attachments: number;
+}
+
+export interface CashBook {
+  entries: CashBookEntry[];
+  /** `cashIn` leaves the opening floats out. */
+  totals: { cashIn: number; cashOut: number; net: number; count: number };
+  /** Of all entries of the sessions in the period, before the filters. */
+  categories: string[];
+}
+
 // ---- Customers and their credit ----
 
 export interface CustomerRow {
@@ -869,6 +915,17 @@ export interface CommandTable {
   };
   /** Approval for `cash_moves`: journals the counter's drawer opened by hand. */
   recordDrawerOpen: { args: Guarded; result: null };
+  /** Needs `cash_book`. Chronological within each session, sessions in order of opening. */
+  cashBook: { args: CashBookQuery; result: CashBook };
+  /** The book as the accountant's CSV text (with its byte order mark); needs `cash_book`. */
+  cashBookCsv: { args: CashBookQuery; result: string };
+  /** The book as a printable A4 page for `printHtml`; needs `cash_book`. */
+  cashBookHtml: { args: CashBookQuery; result: string };
+  /**
+   * Needs `reports`. The stored closing report of a closed session as a receipt document; the
+   * closing user answers for it with `atClosing`, the opener on a reprint.
+   */
+  zReportHtml: { args: { sessionId: string; atClosing?: boolean }; result: string };
   cashMoveCategoryFromText: { args: { kind: CashMoveKind; text: string }; result: string };
   cashCategories: { args: NoArgs; result: CashCategories };
   /** At most 500 active customers. */

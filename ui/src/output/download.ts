@@ -2,8 +2,16 @@ import { base64ToBytes } from '../bridge';
 
 /** Hands bytes to the browser's download facility under `name`. */
 export function offerDownload(name: string, base64: string, type = 'application/octet-stream'): void {
-  const bytes = base64ToBytes(base64);
-  const url = URL.createObjectURL(new Blob([bytes as BlobPart], { type }));
+  offerBlob(name, new Blob([base64ToBytes(base64) as BlobPart], { type }));
+}
+
+/** Offers a text (a CSV export…) as a downloaded file, by the same path as the backups. */
+export function downloadTextFile(name: string, text: string, type = 'text/csv;charset=utf-8'): void {
+  offerBlob(name, new Blob([text], { type }));
+}
+
+function offerBlob(name: string, blob: Blob): void {
+  const url = URL.createObjectURL(blob);
   const link = document.createElement('a');
   link.href = url;
   link.download = name;

@@ -13,6 +13,7 @@ import { OpenSessionCard } from './OpenSessionCard';
 import { PastSessions } from './PastSessions';
 import { SessionFigures } from './SessionFigures';
 import { SessionHeader } from './SessionHeader';
+import { printZReport } from './printZReport';
 import { ZReportDialog } from './ZReportDialog';
 
 type Dialog = { kind: 'move'; move: CashMoveKind } | { kind: 'expense' } | { kind: 'close' } | null;
@@ -71,7 +72,14 @@ export function DrawerView() {
         </>
       )}
       {actorCan('expenses') && <MonthExpenses />}
-      {seesFigures && <PastSessions onShowReport={setReport} />}
+      {seesFigures && (
+        <PastSessions
+          onShowReport={(stored) => {
+            setReport(stored);
+            void printZReport(stored.sessionId, false);
+          }}
+        />
+      )}
 
       {dialog?.kind === 'move' && categories[dialog.move].length > 0 && (
         <CashMoveDialog kind={dialog.move} categories={categories[dialog.move]} onClose={() => setDialog(null)} />
@@ -84,6 +92,7 @@ export function DrawerView() {
           onClosed={(closed) => {
             setDialog(null);
             setReport(closed);
+            if (closed) void printZReport(closed.sessionId, true);
           }}
         />
       )}
