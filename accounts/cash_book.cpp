@@ -228,7 +228,6 @@ void appendSession(store::Database& db, const Row& session, std::vector<CashBook
     book.push_back(std::move(entry));
   };
   auto events = sessionEvents(db, session);
-  book.reserve(book.size() + events.size() + 2);
   walk(std::move(opening));
   for (const auto i : chronological(events)) walk(std::move(events[i]));
 
