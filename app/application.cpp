@@ -23,6 +23,7 @@ Application::Application(SessionOptions options)
   addCustomerCommands(commands_, session_);
   addPurchaseCommands(commands_, session_);
   addSellingCommands(commands_, session_);
+  addReportCommands(commands_, session_);
 }
 
 Application::~Application() { executor_.stop(); }

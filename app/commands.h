@@ -20,5 +20,6 @@ void addCashCommands(CommandRegistry& registry, Session& session);
 void addCustomerCommands(CommandRegistry& registry, Session& session);
 void addPurchaseCommands(CommandRegistry& registry, Session& session);
 void addSellingCommands(CommandRegistry& registry, Session& session);
+void addReportCommands(CommandRegistry& registry, Session& session);
 
 }  // namespace qasirola::app
