@@ -32,7 +32,10 @@ struct PeriodSales {
   std::map<std::string, std::int64_t> byMethod;  // every payment method, cash on delivery included
 };
 
+// From the daily sums for the whole days of the period and from the sales for the rest.
 PeriodSales periodSales(store::Database& db, const Period& period);
+// The same read from every sale of the period; the sums must always equal it.
+PeriodSales scanPeriodSales(store::Database& db, const Period& period);
 
 // Per product, the lines of the period's sales after their returns.
 struct ProductSales {
@@ -41,8 +44,12 @@ struct ProductSales {
   std::int64_t cost = 0;
 };
 
-// Keyed by product id; "shop" or "online" narrows to one channel.
+// Keyed by product id; "shop" or "online" narrows to one channel. From the monthly sums for the
+// whole months of the period and from the lines for the rest.
 std::map<std::string, ProductSales> productSales(store::Database& db, const Period& period,
                                                  const std::optional<std::string>& channel);
+// The same read from every line of the period's sales.
+std::map<std::string, ProductSales> scanProductSales(store::Database& db, const Period& period,
+                                                     const std::optional<std::string>& channel);
 
 }  // namespace qasirola::accounts
