@@ -157,7 +157,7 @@ std::vector<store::Row> topProducts(const store::DomainContext& ctx, const Perio
                                     const std::optional<std::string>& channel) {
   access::requirePermission(ctx, "reports");
   const auto products = productSales(ctx.db, period, checkedChannel(channel));
-  const auto names = ctx.db.all("SELECT id, name FROM products");
+  const auto names = ctx.db.all("SELECT id, name FROM products ORDER BY name, id");
   std::vector<store::Row> rows;
   for (const auto& product : names) {
     const auto found = products.find(product["id"].get<std::string>());
