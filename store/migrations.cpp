@@ -482,6 +482,7 @@ CREATE INDEX online_settlements_session ON online_settlements(session_id, create
 // cover whole buckets from the sales themselves.
 constexpr std::string_view kVersion5 = R"SQL(
 CREATE INDEX returns_created ON returns(created_at);
+CREATE INDEX return_lines_line ON return_lines(sale_line_id);
 
 CREATE TABLE sales_daily (
   day TEXT NOT NULL,
@@ -615,10 +616,10 @@ CREATE TRIGGER payments_daily_delete AFTER DELETE ON sale_payments BEGIN
   ON CONFLICT (day, method) DO UPDATE SET amount = amount + excluded.amount;
 END;
 
+-- A new line has no return lines yet: they refer to it.
 CREATE TRIGGER product_sales_insert AFTER INSERT ON sale_lines BEGIN
   INSERT INTO product_sales_monthly
-    SELECT substr(s.created_at, 1, 7), s.channel, NEW.product_id, NEW.qty - NEW.returned_qty,
-           NEW.total - (SELECT coalesce(sum(r.amount), 0) FROM return_lines r WHERE r.sale_line_id = NEW.id),
+    SELECT substr(s.created_at, 1, 7), s.channel, NEW.product_id, NEW.qty - NEW.returned_qty, NEW.total,
            (NEW.qty - NEW.returned_qty) * NEW.unit_cost
     FROM sales s WHERE s.id = NEW.sale_id
   ON CONFLICT (month, channel, product_id) DO UPDATE SET

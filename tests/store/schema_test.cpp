@@ -118,6 +118,7 @@ const std::map<std::string, std::string> kIndexes = {
     {"online_settlements_order", "online_settlements(online_order_id)"},
     {"online_settlements_session", "online_settlements(session_id,created_at)"},
     {"returns_created", "returns(created_at)"},
+    {"return_lines_line", "return_lines(sale_line_id)"},
 };
 
 std::map<std::string, std::vector<std::string>> tablesOf(Database& db) {

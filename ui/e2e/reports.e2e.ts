@@ -60,6 +60,9 @@ describe('reports', () => {
     await today.focus();
     await expect.poll(async () => page.locator('.chart-hint').innerText()).toMatch(/60,50 DH \(2\)/);
 
-    await page.screenshot({ path: '/tmp/reports-screen.png', fullPage: true });
+    await page.screenshot({ path: '/tmp/reports-screen.png' });
+    await page.locator('.report-grid').scrollIntoViewIfNeeded();
+    await page.getByText('لا توجد منتجات ناقصة ✓').scrollIntoViewIfNeeded();
+    await page.screenshot({ path: '/tmp/reports-screen-lower.png' });
   });
 });
