@@ -25,6 +25,7 @@ Application::Application(SessionOptions options)
   addPurchaseCommands(commands_, session_);
   addSellingCommands(commands_, session_);
   addSettingsScreenCommands(commands_, session_);
+  addReportCommands(commands_, session_);
 }
 
 Application::~Application() { executor_.stop(); }

@@ -22,5 +22,6 @@ void addCustomerCommands(CommandRegistry& registry, Session& session);
 void addPurchaseCommands(CommandRegistry& registry, Session& session);
 void addSellingCommands(CommandRegistry& registry, Session& session);
 void addSettingsScreenCommands(CommandRegistry& registry, Session& session);
+void addReportCommands(CommandRegistry& registry, Session& session);
 
 }  // namespace qasirola::app

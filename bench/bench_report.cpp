@@ -58,7 +58,8 @@ int main(int argc, char** argv) {
   const auto bounds = readJson(argv[1]).at("bounds");
   std::vector<Json> runs;
   for (int i = 2; i < argc; ++i) {
-    const auto result = readJson(argv[i]);
+    // Held by name: a range-for over a member of a temporary would read a destroyed document.
+    const Json result = readJson(argv[i]);
     for (const auto& run : result.at("benchmarks")) {
       if (run.value("run_type", "iteration") == "iteration") runs.push_back(run);
     }

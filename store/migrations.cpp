@@ -476,11 +476,217 @@ CREATE INDEX online_settlements_order ON online_settlements(online_order_id);
 CREATE INDEX online_settlements_session ON online_settlements(session_id, created_at);
 )SQL";
 
+// Running sums of the sales, kept by triggers on every table they come from, so that a report over
+// months reads a few rows per day or month instead of every sale and line. Days and months are UTC
+// (the first 10 or 7 characters of `created_at`); a report reads the parts of its period that do not
+// cover whole buckets from the sales themselves.
+constexpr std::string_view kVersion5 = R"SQL(
+CREATE INDEX returns_created ON returns(created_at);
+CREATE INDEX return_lines_line ON return_lines(sale_line_id);
+
+CREATE TABLE sales_daily (
+  day TEXT NOT NULL,
+  channel TEXT NOT NULL,
+  sales_count INTEGER NOT NULL,
+  subtotal INTEGER NOT NULL,
+  discount INTEGER NOT NULL,
+  total INTEGER NOT NULL,
+  tax INTEGER NOT NULL,
+  cost_total INTEGER NOT NULL,
+  delivery_fee INTEGER NOT NULL,
+  PRIMARY KEY (day, channel)
+) WITHOUT ROWID;
+
+CREATE TABLE payments_daily (
+  day TEXT NOT NULL,
+  method TEXT NOT NULL,
+  amount INTEGER NOT NULL,
+  PRIMARY KEY (day, method)
+) WITHOUT ROWID;
+
+-- Per product, what stayed sold of the lines of the month's sales: quantity less returned quantity,
+-- line totals less return amounts, cost of the quantity kept.
+CREATE TABLE product_sales_monthly (
+  month TEXT NOT NULL,
+  channel TEXT NOT NULL,
+  product_id TEXT NOT NULL,
+  qty INTEGER NOT NULL,
+  revenue INTEGER NOT NULL,
+  cost INTEGER NOT NULL,
+  PRIMARY KEY (month, channel, product_id)
+) WITHOUT ROWID;
+
+INSERT INTO sales_daily
+  SELECT substr(created_at, 1, 10), channel, count(*), sum(subtotal), sum(discount), sum(total), sum(tax),
+         sum(cost_total), sum(delivery_fee)
+  FROM sales GROUP BY 1, 2;
+INSERT INTO payments_daily
+  SELECT substr(s.created_at, 1, 10), p.method, sum(p.amount)
+  FROM sale_payments p JOIN sales s ON s.id = p.sale_id GROUP BY 1, 2;
+INSERT INTO product_sales_monthly
+  SELECT substr(s.created_at, 1, 7), s.channel, l.product_id, sum(l.qty - l.returned_qty),
+         sum(l.total - (SELECT coalesce(sum(r.amount), 0) FROM return_lines r WHERE r.sale_line_id = l.id)),
+         sum((l.qty - l.returned_qty) * l.unit_cost)
+  FROM sale_lines l JOIN sales s ON s.id = l.sale_id GROUP BY 1, 2, 3;
+
+CREATE TRIGGER sales_daily_insert AFTER INSERT ON sales BEGIN
+  INSERT INTO sales_daily VALUES (substr(NEW.created_at, 1, 10), NEW.channel, 1, NEW.subtotal, NEW.discount,
+                                  NEW.total, NEW.tax, NEW.cost_total, NEW.delivery_fee)
+  ON CONFLICT (day, channel) DO UPDATE SET
+    sales_count = sales_count + excluded.sales_count, subtotal = subtotal + excluded.subtotal,
+    discount = discount + excluded.discount, total = total + excluded.total, tax = tax + excluded.tax,
+    cost_total = cost_total + excluded.cost_total, delivery_fee = delivery_fee + excluded.delivery_fee;
+END;
+
+CREATE TRIGGER sales_daily_update AFTER UPDATE OF created_at, channel, subtotal, discount, total, tax, cost_total,
+                                                  delivery_fee ON sales BEGIN
+  INSERT INTO sales_daily VALUES (substr(OLD.created_at, 1, 10), OLD.channel, -1, -OLD.subtotal, -OLD.discount,
+                                  -OLD.total, -OLD.tax, -OLD.cost_total, -OLD.delivery_fee)
+  ON CONFLICT (day, channel) DO UPDATE SET
+    sales_count = sales_count + excluded.sales_count, subtotal = subtotal + excluded.subtotal,
+    discount = discount + excluded.discount, total = total + excluded.total, tax = tax + excluded.tax,
+    cost_total = cost_total + excluded.cost_total, delivery_fee = delivery_fee + excluded.delivery_fee;
+  INSERT INTO sales_daily VALUES (substr(NEW.created_at, 1, 10), NEW.channel, 1, NEW.subtotal, NEW.discount,
+                                  NEW.total, NEW.tax, NEW.cost_total, NEW.delivery_fee)
+  ON CONFLICT (day, channel) DO UPDATE SET
+    sales_count = sales_count + excluded.sales_count, subtotal = subtotal + excluded.subtotal,
+    discount = discount + excluded.discount, total = total + excluded.total, tax = tax + excluded.tax,
+    cost_total = cost_total + excluded.cost_total, delivery_fee = delivery_fee + excluded.delivery_fee;
+END;
+
+-- A sale moved to another day, month or channel takes its payments and lines along.
+CREATE TRIGGER sales_moved AFTER UPDATE OF created_at, channel ON sales BEGIN
+  INSERT INTO payments_daily SELECT substr(OLD.created_at, 1, 10), method, -amount FROM sale_payments
+    WHERE sale_id = NEW.id
+  ON CONFLICT (day, method) DO UPDATE SET amount = amount + excluded.amount;
+  INSERT INTO payments_daily SELECT substr(NEW.created_at, 1, 10), method, amount FROM sale_payments
+    WHERE sale_id = NEW.id
+  ON CONFLICT (day, method) DO UPDATE SET amount = amount + excluded.amount;
+  INSERT INTO product_sales_monthly
+    SELECT substr(OLD.created_at, 1, 7), OLD.channel, l.product_id, -(l.qty - l.returned_qty),
+           -(l.total - (SELECT coalesce(sum(r.amount), 0) FROM return_lines r WHERE r.sale_line_id = l.id)),
+           -((l.qty - l.returned_qty) * l.unit_cost)
+    FROM sale_lines l WHERE l.sale_id = NEW.id
+  ON CONFLICT (month, channel, product_id) DO UPDATE SET
+    qty = qty + excluded.qty, revenue = revenue + excluded.revenue, cost = cost + excluded.cost;
+  INSERT INTO product_sales_monthly
+    SELECT substr(NEW.created_at, 1, 7), NEW.channel, l.product_id, l.qty - l.returned_qty,
+           l.total - (SELECT coalesce(sum(r.amount), 0) FROM return_lines r WHERE r.sale_line_id = l.id),
+           (l.qty - l.returned_qty) * l.unit_cost
+    FROM sale_lines l WHERE l.sale_id = NEW.id
+  ON CONFLICT (month, channel, product_id) DO UPDATE SET
+    qty = qty + excluded.qty, revenue = revenue + excluded.revenue, cost = cost + excluded.cost;
+END;
+
+-- Before the row goes, while its payments and lines can still be found through it; their own
+-- triggers find no sale afterwards and leave the sums alone.
+CREATE TRIGGER sales_delete BEFORE DELETE ON sales BEGIN
+  INSERT INTO sales_daily VALUES (substr(OLD.created_at, 1, 10), OLD.channel, -1, -OLD.subtotal, -OLD.discount,
+                                  -OLD.total, -OLD.tax, -OLD.cost_total, -OLD.delivery_fee)
+  ON CONFLICT (day, channel) DO UPDATE SET
+    sales_count = sales_count + excluded.sales_count, subtotal = subtotal + excluded.subtotal,
+    discount = discount + excluded.discount, total = total + excluded.total, tax = tax + excluded.tax,
+    cost_total = cost_total + excluded.cost_total, delivery_fee = delivery_fee + excluded.delivery_fee;
+  INSERT INTO payments_daily SELECT substr(OLD.created_at, 1, 10), method, -amount FROM sale_payments
+    WHERE sale_id = OLD.id
+  ON CONFLICT (day, method) DO UPDATE SET amount = amount + excluded.amount;
+  INSERT INTO product_sales_monthly
+    SELECT substr(OLD.created_at, 1, 7), OLD.channel, l.product_id, -(l.qty - l.returned_qty),
+           -(l.total - (SELECT coalesce(sum(r.amount), 0) FROM return_lines r WHERE r.sale_line_id = l.id)),
+           -((l.qty - l.returned_qty) * l.unit_cost)
+    FROM sale_lines l WHERE l.sale_id = OLD.id
+  ON CONFLICT (month, channel, product_id) DO UPDATE SET
+    qty = qty + excluded.qty, revenue = revenue + excluded.revenue, cost = cost + excluded.cost;
+END;
+
+CREATE TRIGGER payments_daily_insert AFTER INSERT ON sale_payments BEGIN
+  INSERT INTO payments_daily SELECT substr(created_at, 1, 10), NEW.method, NEW.amount FROM sales WHERE id = NEW.sale_id
+  ON CONFLICT (day, method) DO UPDATE SET amount = amount + excluded.amount;
+END;
+
+CREATE TRIGGER payments_daily_update AFTER UPDATE OF sale_id, method, amount ON sale_payments BEGIN
+  INSERT INTO payments_daily SELECT substr(created_at, 1, 10), OLD.method, -OLD.amount FROM sales WHERE id = OLD.sale_id
+  ON CONFLICT (day, method) DO UPDATE SET amount = amount + excluded.amount;
+  INSERT INTO payments_daily SELECT substr(created_at, 1, 10), NEW.method, NEW.amount FROM sales WHERE id = NEW.sale_id
+  ON CONFLICT (day, method) DO UPDATE SET amount = amount + excluded.amount;
+END;
+
+CREATE TRIGGER payments_daily_delete AFTER DELETE ON sale_payments BEGIN
+  INSERT INTO payments_daily SELECT substr(created_at, 1, 10), OLD.method, -OLD.amount FROM sales WHERE id = OLD.sale_id
+  ON CONFLICT (day, method) DO UPDATE SET amount = amount + excluded.amount;
+END;
+
+-- A new line has no return lines yet: they refer to it.
+CREATE TRIGGER product_sales_insert AFTER INSERT ON sale_lines BEGIN
+  INSERT INTO product_sales_monthly
+    SELECT substr(s.created_at, 1, 7), s.channel, NEW.product_id, NEW.qty - NEW.returned_qty, NEW.total,
+           (NEW.qty - NEW.returned_qty) * NEW.unit_cost
+    FROM sales s WHERE s.id = NEW.sale_id
+  ON CONFLICT (month, channel, product_id) DO UPDATE SET
+    qty = qty + excluded.qty, revenue = revenue + excluded.revenue, cost = cost + excluded.cost;
+END;
+
+CREATE TRIGGER product_sales_update AFTER UPDATE OF sale_id, product_id, qty, returned_qty, unit_cost, total
+                                      ON sale_lines BEGIN
+  INSERT INTO product_sales_monthly
+    SELECT substr(s.created_at, 1, 7), s.channel, OLD.product_id, -(OLD.qty - OLD.returned_qty),
+           -(OLD.total - (SELECT coalesce(sum(r.amount), 0) FROM return_lines r WHERE r.sale_line_id = OLD.id)),
+           -((OLD.qty - OLD.returned_qty) * OLD.unit_cost)
+    FROM sales s WHERE s.id = OLD.sale_id
+  ON CONFLICT (month, channel, product_id) DO UPDATE SET
+    qty = qty + excluded.qty, revenue = revenue + excluded.revenue, cost = cost + excluded.cost;
+  INSERT INTO product_sales_monthly
+    SELECT substr(s.created_at, 1, 7), s.channel, NEW.product_id, NEW.qty - NEW.returned_qty,
+           NEW.total - (SELECT coalesce(sum(r.amount), 0) FROM return_lines r WHERE r.sale_line_id = NEW.id),
+           (NEW.qty - NEW.returned_qty) * NEW.unit_cost
+    FROM sales s WHERE s.id = NEW.sale_id
+  ON CONFLICT (month, channel, product_id) DO UPDATE SET
+    qty = qty + excluded.qty, revenue = revenue + excluded.revenue, cost = cost + excluded.cost;
+END;
+
+CREATE TRIGGER product_sales_delete AFTER DELETE ON sale_lines BEGIN
+  INSERT INTO product_sales_monthly
+    SELECT substr(s.created_at, 1, 7), s.channel, OLD.product_id, -(OLD.qty - OLD.returned_qty),
+           -(OLD.total - (SELECT coalesce(sum(r.amount), 0) FROM return_lines r WHERE r.sale_line_id = OLD.id)),
+           -((OLD.qty - OLD.returned_qty) * OLD.unit_cost)
+    FROM sales s WHERE s.id = OLD.sale_id
+  ON CONFLICT (month, channel, product_id) DO UPDATE SET
+    qty = qty + excluded.qty, revenue = revenue + excluded.revenue, cost = cost + excluded.cost;
+END;
+
+-- A return line lowers the revenue of the line it returns, in the month of that line's sale.
+CREATE TRIGGER return_lines_insert AFTER INSERT ON return_lines BEGIN
+  INSERT INTO product_sales_monthly
+    SELECT substr(s.created_at, 1, 7), s.channel, l.product_id, 0, -NEW.amount, 0
+    FROM sale_lines l JOIN sales s ON s.id = l.sale_id WHERE l.id = NEW.sale_line_id
+  ON CONFLICT (month, channel, product_id) DO UPDATE SET revenue = revenue + excluded.revenue;
+END;
+
+CREATE TRIGGER return_lines_update AFTER UPDATE OF sale_line_id, amount ON return_lines BEGIN
+  INSERT INTO product_sales_monthly
+    SELECT substr(s.created_at, 1, 7), s.channel, l.product_id, 0, OLD.amount, 0
+    FROM sale_lines l JOIN sales s ON s.id = l.sale_id WHERE l.id = OLD.sale_line_id
+  ON CONFLICT (month, channel, product_id) DO UPDATE SET revenue = revenue + excluded.revenue;
+  INSERT INTO product_sales_monthly
+    SELECT substr(s.created_at, 1, 7), s.channel, l.product_id, 0, -NEW.amount, 0
+    FROM sale_lines l JOIN sales s ON s.id = l.sale_id WHERE l.id = NEW.sale_line_id
+  ON CONFLICT (month, channel, product_id) DO UPDATE SET revenue = revenue + excluded.revenue;
+END;
+
+CREATE TRIGGER return_lines_delete AFTER DELETE ON return_lines BEGIN
+  INSERT INTO product_sales_monthly
+    SELECT substr(s.created_at, 1, 7), s.channel, l.product_id, 0, OLD.amount, 0
+    FROM sale_lines l JOIN sales s ON s.id = l.sale_id WHERE l.id = OLD.sale_line_id
+  ON CONFLICT (month, channel, product_id) DO UPDATE SET revenue = revenue + excluded.revenue;
+END;
+)SQL";
+
 constexpr Migration kMigrations[] = {
     {1, kVersion1},
     {2, kVersion2},
     {3, kVersion3},
     {4, kVersion4},
+    {5, kVersion5},
 };
 
 }  // namespace

@@ -14,7 +14,7 @@ struct Migration {
 
 // The schema as an ordered list of migrations, oldest first.
 std::span<const Migration> migrations();
-inline constexpr int kLatestSchemaVersion = 4;
+inline constexpr int kLatestSchemaVersion = 5;
 
 // Brings the database to the latest version, one transaction per migration.
 void runMigrations(Database& db);

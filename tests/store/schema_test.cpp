@@ -81,6 +81,10 @@ const std::map<std::string, std::vector<std::string>> kTables = {
     {"online_settlements",
      {"id", "online_order_id", "batch_id", "amount", "method", "session_id", "user_id", "note", "created_at"}},
     {"schema_version", {"version"}},
+    {"sales_daily",
+     {"day", "channel", "sales_count", "subtotal", "discount", "total", "tax", "cost_total", "delivery_fee"}},
+    {"payments_daily", {"day", "method", "amount"}},
+    {"product_sales_monthly", {"month", "channel", "product_id", "qty", "revenue", "cost"}},
 };
 
 const std::map<std::string, std::string> kIndexes = {
@@ -113,6 +117,8 @@ const std::map<std::string, std::string> kIndexes = {
     {"online_orders_balance", "online_orders(balance)"},
     {"online_settlements_order", "online_settlements(online_order_id)"},
     {"online_settlements_session", "online_settlements(session_id,created_at)"},
+    {"returns_created", "returns(created_at)"},
+    {"return_lines_line", "return_lines(sale_line_id)"},
 };
 
 std::map<std::string, std::vector<std::string>> tablesOf(Database& db) {
@@ -185,19 +191,19 @@ INSERT INTO sale_payments (id, sale_id, method, amount) VALUES
   ('p4', 's2', 'transfer', 0);
 )SQL";
 
-TEST(Schema, AFreshDatabaseHasEveryTableColumnAndIndexAndVersions1To4EachInItsOwnTransaction) {
+TEST(Schema, AFreshDatabaseHasEveryTableColumnAndIndexAndEveryVersionEachInItsOwnTransaction) {
   auto db = Database::create();
   EXPECT_EQ(tablesOf(*db), kTables);
   EXPECT_EQ(indexesOf(*db), kIndexes);
-  EXPECT_EQ(versionsOf(*db), (std::vector<std::int64_t>{1, 2, 3, 4}));
-  EXPECT_EQ(db->version(), 4u);  // one commit per migration
+  EXPECT_EQ(versionsOf(*db), (std::vector<std::int64_t>{1, 2, 3, 4, 5}));
+  EXPECT_EQ(db->version(), 5u);  // one commit per migration
   EXPECT_EQ(db->value("PRAGMA foreign_keys"), 1);
 }
 
 TEST(Schema, AVersion3ImageMigratesKeepingEveryPaymentAndSalesBecomeShopSales) {
   const auto image = imageAtVersion(3, kVersion3Sales);
   auto db = Database::create(image);
-  EXPECT_EQ(versionsOf(*db), (std::vector<std::int64_t>{1, 2, 3, 4}));
+  EXPECT_EQ(versionsOf(*db), (std::vector<std::int64_t>{1, 2, 3, 4, 5}));
   EXPECT_EQ(tablesOf(*db), kTables);
   EXPECT_EQ(indexesOf(*db), kIndexes);
   EXPECT_EQ(db->all("SELECT id, sale_id, method, amount FROM sale_payments ORDER BY id"),
@@ -253,9 +259,16 @@ TEST(Schema, EveryOlderVersionUpgradesKeepingItsRowsAndItsJournal) {
   for (int version = 1; version < kLatestSchemaVersion; ++version) {
     SCOPED_TRACE("from version " + std::to_string(version));
     auto db = Database::create(imageAtVersion(version, rowsOfAnOldShop()));
-    EXPECT_EQ(versionsOf(*db), (std::vector<std::int64_t>{1, 2, 3, 4}));
+    EXPECT_EQ(versionsOf(*db), (std::vector<std::int64_t>{1, 2, 3, 4, 5}));
     EXPECT_EQ(tablesOf(*db), kTables);
     EXPECT_EQ(indexesOf(*db), kIndexes);
+    // The running sums of the reports start from the sales already there.
+    EXPECT_EQ(db->all("SELECT day, channel, sales_count, total FROM sales_daily"),
+              (std::vector<json>{{{"day", "2025-03-01"}, {"channel", "shop"}, {"sales_count", 1}, {"total", 1500}}}));
+    EXPECT_EQ(db->all("SELECT method, amount FROM payments_daily ORDER BY method"),
+              (std::vector<json>{{{"method", "card"}, {"amount", 500}}, {{"method", "cash"}, {"amount", 1000}}}));
+    EXPECT_EQ(db->all("SELECT month, product_id, qty, revenue FROM product_sales_monthly"),
+              (std::vector<json>{{{"month", "2025-03"}, {"product_id", "p1"}, {"qty", 1}, {"revenue", 1500}}}));
     // Columns added later read as "not set" or their default.
     EXPECT_EQ(db->all("SELECT id, state, result, user_id FROM outbox"),
               (std::vector<json>{{{"id", "o1"}, {"state", "pending"}, {"result", nullptr}, {"user_id", nullptr}}}));
@@ -289,16 +302,16 @@ TEST(Schema, RunningTheMigrationsAgainChangesNothing) {
   db->migrate();
   runMigrations(*db);
   EXPECT_EQ(db->all("SELECT type, name, sql FROM sqlite_schema ORDER BY name"), schema);
-  EXPECT_EQ(versionsOf(*db), (std::vector<std::int64_t>{1, 2, 3, 4}));
+  EXPECT_EQ(versionsOf(*db), (std::vector<std::int64_t>{1, 2, 3, 4, 5}));
   EXPECT_EQ(db->version(), version);
 }
 
 TEST(Schema, AnImageFromANewerReleaseOpensAsItIs) {
   auto newer = Database::create();
-  newer->run("INSERT INTO schema_version (version) VALUES (5)");
+  newer->run("INSERT INTO schema_version (version) VALUES (6)");
   newer->run("CREATE TABLE from_the_future (x)");
   auto db = Database::create(newer->snapshot().image);
-  EXPECT_EQ(versionsOf(*db), (std::vector<std::int64_t>{1, 2, 3, 4, 5}));
+  EXPECT_EQ(versionsOf(*db), (std::vector<std::int64_t>{1, 2, 3, 4, 5, 6}));
   EXPECT_FALSE(db->isDirty());
 }
 

@@ -5,6 +5,16 @@
 // `lastPurchaseCost`) are left out of every answer to a user without `view_costs`; screens read
 // them only behind that permission.
 
+import type {
+  DayRow,
+  PeriodRange,
+  ReportPeriodArgs,
+  ReportPeriodName,
+  SalesSummary,
+  SellerRow,
+  TopProductRow,
+} from './reportTypes';
+
 export type Role = 'owner' | 'manager' | 'cashier';
 
 export type Permission =
@@ -961,6 +971,15 @@ export interface CommandTable {
   };
   /** The 100 most recent purchases, newest first. */
   supplierPurchases: { args: { supplierId: string }; result: SupplierPurchaseRow[] };
+  /** Any name not listed is today. */
+  periodRange: { args: { name: ReportPeriodName }; result: PeriodRange };
+  salesSummary: { args: ReportPeriodArgs; result: SalesSummary };
+  /** `limit` 1..200 (default 20), by revenue after returns. */
+  topProducts: { args: ReportPeriodArgs & { limit?: number; channel?: 'shop' | 'online' }; result: TopProductRow[] };
+  /** Counter sales only. */
+  salesByUser: { args: ReportPeriodArgs; result: SellerRow[] };
+  /** `days` 1..366 (default 14), oldest first. */
+  dailySeries: { args: { days?: number }; result: DayRow[] };
 }
 
 export type CommandName = keyof CommandTable;

@@ -11,6 +11,7 @@ import { CustomersScreen } from './customers/CustomersScreen';
 import { PlaceholderScreen } from './PlaceholderScreen';
 import { PosScreen } from './pos/PosScreen';
 import { ProductsScreen } from './products/ProductsScreen';
+import { ReportsScreen } from './reports/ReportsScreen';
 import { SalesScreen } from './sales/SalesScreen';
 import { SettingsScreen } from './SettingsScreen';
 import { StockScreen } from './stock/StockScreen';
@@ -26,6 +27,7 @@ const SCREEN_VIEWS: Partial<Record<ScreenId, () => JSX.Element>> = {
   cash: () => <CashScreen />,
   customers: () => <CustomersScreen />,
   suppliers: () => <SuppliersScreen />,
+  reports: () => <ReportsScreen />,
 };
 
 const comingSoon = (id: ScreenId) => !SCREEN_VIEWS[id];

@@ -1,0 +1,167 @@
+#include "accounts/reports_totals.h"
+
+#include <chrono>
+#include <cstdio>
+
+#include "store/clock.h"
+#include "store/database.h"
+
+namespace qasirola::accounts {
+namespace {
+
+std::int64_t whole(const store::Value& value) { return value.is_number() ? value.get<std::int64_t>() : 0; }
+
+// The buckets of the running sums: UTC days (keys of 10 characters) or months (7).
+enum class Grain { day, month };
+
+std::size_t keyLength(Grain grain) { return grain == Grain::day ? 10 : 7; }
+
+std::string bucketStart(std::string_view key) {
+  return std::string(key) + (key.size() == 7 ? "-01T00:00:00.000Z" : "T00:00:00.000Z");
+}
+
+std::string nextBucket(std::string_view key) {
+  int year = 0, month = 0, day = 1;
+  std::sscanf(std::string(key).c_str(), "%4d-%2d-%2d", &year, &month, &day);
+  using namespace std::chrono;
+  if (key.size() == 7) {
+    const year_month next = year_month{std::chrono::year{year}, std::chrono::month{static_cast<unsigned>(month)}} + months{1};
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%04d-%02u", static_cast<int>(next.year()), static_cast<unsigned>(next.month()));
+    return buf;
+  }
+  const sys_days next = sys_days{std::chrono::year{year} / month / day} + days{1};
+  return store::toIso(next).substr(0, 10);
+}
+
+// A period cut into the whole buckets it covers, [firstKey, endKey), and the parts before and after.
+struct Cut {
+  Period head;
+  std::string firstKey;
+  std::string endKey;
+  Period tail;
+};
+
+// None when the period covers no whole bucket, or is not in the stored form of timestamps.
+std::optional<Cut> cut(const Period& period, Grain grain) {
+  const std::size_t length = keyLength(grain);
+  constexpr std::size_t ISO_LENGTH = 24;  // 2026-01-31T09:05:07.123Z
+  if (period.from.size() != ISO_LENGTH || period.to.size() != ISO_LENGTH || period.to <= period.from) return std::nullopt;
+  std::string firstKey = period.from.substr(0, length);
+  if (bucketStart(firstKey) < period.from) firstKey = nextBucket(firstKey);
+  const std::string endKey = period.to.substr(0, length);
+  if (firstKey >= endKey) return std::nullopt;
+  return Cut{{period.from, bucketStart(firstKey)}, firstKey, endKey, {bucketStart(endKey), period.to}};
+}
+
+void add(ChannelSales& into, const ChannelSales& more) {
+  into.count += more.count;
+  into.subtotal += more.subtotal;
+  into.discount += more.discount;
+  into.total += more.total;
+  into.tax += more.tax;
+  into.costTotal += more.costTotal;
+  into.deliveryFee += more.deliveryFee;
+}
+
+void add(PeriodSales& into, const PeriodSales& more) {
+  add(into.shop, more.shop);
+  add(into.online, more.online);
+  for (const auto& [method, amount] : more.byMethod) into.byMethod[method] += amount;
+}
+
+void add(std::map<std::string, ProductSales>& into, const std::map<std::string, ProductSales>& more) {
+  for (const auto& [id, sold] : more) {
+    auto& product = into[id];
+    product.qty += sold.qty;
+    product.revenue += sold.revenue;
+    product.cost += sold.cost;
+  }
+}
+
+}  // namespace
+
+PeriodSales periodSales(store::Database& db, const Period& period) {
+  const auto parts = cut(period, Grain::day);
+  if (!parts) return scanPeriodSales(db, period);
+  PeriodSales sales = scanPeriodSales(db, parts->head);
+  add(sales, scanPeriodSales(db, parts->tail));
+  const auto keys = store::Params::array({parts->firstKey, parts->endKey});
+  PeriodSales days;
+  for (const auto& row : db.all(R"(SELECT channel = 'online' AS online, sum(sales_count) AS n, sum(subtotal) AS subtotal,
+                                          sum(discount) AS discount, sum(total) AS total, sum(tax) AS tax,
+                                          sum(cost_total) AS cost_total, sum(delivery_fee) AS delivery_fee
+                                   FROM sales_daily WHERE day >= ? AND day < ? GROUP BY 1)",
+                                keys)) {
+    auto& channel = whole(row["online"]) ? days.online : days.shop;
+    channel = {whole(row["n"]),   whole(row["subtotal"]),   whole(row["discount"]),    whole(row["total"]),
+               whole(row["tax"]), whole(row["cost_total"]), whole(row["delivery_fee"])};
+  }
+  for (const auto& row : db.all("SELECT method, sum(amount) AS amount FROM payments_daily WHERE day >= ? AND day < ? "
+                                "GROUP BY method",
+                                keys)) {
+    days.byMethod[row["method"].get<std::string>()] = whole(row["amount"]);
+  }
+  add(sales, days);
+  return sales;
+}
+
+std::map<std::string, ProductSales> productSales(store::Database& db, const Period& period,
+                                                 const std::optional<std::string>& channel) {
+  const auto parts = cut(period, Grain::month);
+  if (!parts) return scanProductSales(db, period, channel);
+  auto products = scanProductSales(db, parts->head, channel);
+  add(products, scanProductSales(db, parts->tail, channel));
+  std::map<std::string, ProductSales> months;
+  for (const auto& row : db.all(R"(SELECT product_id, sum(qty) AS qty, sum(revenue) AS revenue, sum(cost) AS cost
+                                   FROM product_sales_monthly
+                                   WHERE month >= ?1 AND month < ?2 AND (?3 IS NULL OR channel = ?3)
+                                   GROUP BY product_id)",
+                                store::Params::array({parts->firstKey, parts->endKey,
+                                                      channel ? store::Value(*channel) : store::Value()}))) {
+    months[row["product_id"].get<std::string>()] = {whole(row["qty"]), whole(row["revenue"]), whole(row["cost"])};
+  }
+  add(products, months);
+  return products;
+}
+
+PeriodSales scanPeriodSales(store::Database& db, const Period& period) {
+  PeriodSales sales;
+  const auto bounds = store::Params::array({period.from, period.to});
+  for (const auto& row : db.all(R"(SELECT channel = 'online' AS online, count(*) AS n, sum(subtotal) AS subtotal,
+                                          sum(discount) AS discount, sum(total) AS total, sum(tax) AS tax,
+                                          sum(cost_total) AS cost_total, sum(delivery_fee) AS delivery_fee
+                                   FROM sales WHERE created_at >= ? AND created_at < ? GROUP BY 1)",
+                                bounds)) {
+    auto& channel = whole(row["online"]) ? sales.online : sales.shop;
+    channel = {whole(row["n"]),   whole(row["subtotal"]),   whole(row["discount"]),    whole(row["total"]),
+               whole(row["tax"]), whole(row["cost_total"]), whole(row["delivery_fee"])};
+  }
+  for (const auto& row : db.all(R"(SELECT p.method, sum(p.amount) AS amount FROM sale_payments p
+                                   JOIN sales s ON s.id = p.sale_id
+                                   WHERE s.created_at >= ? AND s.created_at < ? GROUP BY p.method)",
+                                bounds)) {
+    sales.byMethod[row["method"].get<std::string>()] = whole(row["amount"]);
+  }
+  return sales;
+}
+
+std::map<std::string, ProductSales> scanProductSales(store::Database& db, const Period& period,
+                                                     const std::optional<std::string>& channel) {
+  std::map<std::string, ProductSales> products;
+  const auto rows = db.all(
+      R"(SELECT l.product_id, sum(l.qty - l.returned_qty) AS qty,
+                sum(l.total) - coalesce(sum((SELECT sum(r.amount) FROM return_lines r WHERE r.sale_line_id = l.id)), 0)
+                  AS revenue,
+                sum((l.qty - l.returned_qty) * l.unit_cost) AS cost
+         FROM sales s JOIN sale_lines l ON l.sale_id = s.id
+         WHERE s.created_at >= ?1 AND s.created_at < ?2 AND (?3 IS NULL OR s.channel = ?3)
+         GROUP BY l.product_id)",
+      store::Params::array({period.from, period.to, channel ? store::Value(*channel) : store::Value()}));
+  for (const auto& row : rows) {
+    products[row["product_id"].get<std::string>()] = {whole(row["qty"]), whole(row["revenue"]), whole(row["cost"])};
+  }
+  return products;
+}
+
+}  // namespace qasirola::accounts
