@@ -116,7 +116,7 @@ std::map<std::string, ProductSales> productSales(store::Database& db, const Peri
   for (const auto& row : db.all(R"(SELECT product_id, sum(qty) AS qty, sum(revenue) AS revenue, sum(cost) AS cost
                                    FROM product_sales_monthly
                                    WHERE month >= ?1 AND month < ?2 AND (?3 IS NULL OR channel = ?3)
-                                   GROUP BY product_id)",
+                                   GROUP BY product_id HAVING sum(lines) > 0)",
                                 store::Params::array({parts->firstKey, parts->endKey,
                                                       channel ? store::Value(*channel) : store::Value()}))) {
     months[row["product_id"].get<std::string>()] = {whole(row["qty"]), whole(row["revenue"]), whole(row["cost"])};

@@ -505,7 +505,8 @@ CREATE TABLE payments_daily (
 ) WITHOUT ROWID;
 
 -- Per product, what stayed sold of the lines of the month's sales: quantity less returned quantity,
--- line totals less return amounts, cost of the quantity kept.
+-- line totals less return amounts, cost of the quantity kept, and how many lines that is (a row whose
+-- lines all moved to another month or channel stays behind with no line, and is no product sold).
 CREATE TABLE product_sales_monthly (
   month TEXT NOT NULL,
   channel TEXT NOT NULL,
@@ -513,6 +514,7 @@ CREATE TABLE product_sales_monthly (
   qty INTEGER NOT NULL,
   revenue INTEGER NOT NULL,
   cost INTEGER NOT NULL,
+  lines INTEGER NOT NULL,
   PRIMARY KEY (month, channel, product_id)
 ) WITHOUT ROWID;
 
@@ -526,7 +528,7 @@ INSERT INTO payments_daily
 INSERT INTO product_sales_monthly
   SELECT substr(s.created_at, 1, 7), s.channel, l.product_id, sum(l.qty - l.returned_qty),
          sum(l.total - (SELECT coalesce(sum(r.amount), 0) FROM return_lines r WHERE r.sale_line_id = l.id)),
-         sum((l.qty - l.returned_qty) * l.unit_cost)
+         sum((l.qty - l.returned_qty) * l.unit_cost), count(*)
   FROM sale_lines l JOIN sales s ON s.id = l.sale_id GROUP BY 1, 2, 3;
 
 CREATE TRIGGER sales_daily_insert AFTER INSERT ON sales BEGIN
@@ -565,17 +567,19 @@ CREATE TRIGGER sales_moved AFTER UPDATE OF created_at, channel ON sales BEGIN
   INSERT INTO product_sales_monthly
     SELECT substr(OLD.created_at, 1, 7), OLD.channel, l.product_id, -(l.qty - l.returned_qty),
            -(l.total - (SELECT coalesce(sum(r.amount), 0) FROM return_lines r WHERE r.sale_line_id = l.id)),
-           -((l.qty - l.returned_qty) * l.unit_cost)
+           -((l.qty - l.returned_qty) * l.unit_cost), -1
     FROM sale_lines l WHERE l.sale_id = NEW.id
   ON CONFLICT (month, channel, product_id) DO UPDATE SET
-    qty = qty + excluded.qty, revenue = revenue + excluded.revenue, cost = cost + excluded.cost;
+    qty = qty + excluded.qty, revenue = revenue + excluded.revenue, cost = cost + excluded.cost,
+    lines = lines + excluded.lines;
   INSERT INTO product_sales_monthly
     SELECT substr(NEW.created_at, 1, 7), NEW.channel, l.product_id, l.qty - l.returned_qty,
            l.total - (SELECT coalesce(sum(r.amount), 0) FROM return_lines r WHERE r.sale_line_id = l.id),
-           (l.qty - l.returned_qty) * l.unit_cost
+           (l.qty - l.returned_qty) * l.unit_cost, 1
     FROM sale_lines l WHERE l.sale_id = NEW.id
   ON CONFLICT (month, channel, product_id) DO UPDATE SET
-    qty = qty + excluded.qty, revenue = revenue + excluded.revenue, cost = cost + excluded.cost;
+    qty = qty + excluded.qty, revenue = revenue + excluded.revenue, cost = cost + excluded.cost,
+    lines = lines + excluded.lines;
 END;
 
 -- Before the row goes, while its payments and lines can still be found through it; their own
@@ -593,10 +597,11 @@ CREATE TRIGGER sales_delete BEFORE DELETE ON sales BEGIN
   INSERT INTO product_sales_monthly
     SELECT substr(OLD.created_at, 1, 7), OLD.channel, l.product_id, -(l.qty - l.returned_qty),
            -(l.total - (SELECT coalesce(sum(r.amount), 0) FROM return_lines r WHERE r.sale_line_id = l.id)),
-           -((l.qty - l.returned_qty) * l.unit_cost)
+           -((l.qty - l.returned_qty) * l.unit_cost), -1
     FROM sale_lines l WHERE l.sale_id = OLD.id
   ON CONFLICT (month, channel, product_id) DO UPDATE SET
-    qty = qty + excluded.qty, revenue = revenue + excluded.revenue, cost = cost + excluded.cost;
+    qty = qty + excluded.qty, revenue = revenue + excluded.revenue, cost = cost + excluded.cost,
+    lines = lines + excluded.lines;
 END;
 
 CREATE TRIGGER payments_daily_insert AFTER INSERT ON sale_payments BEGIN
@@ -620,10 +625,11 @@ END;
 CREATE TRIGGER product_sales_insert AFTER INSERT ON sale_lines BEGIN
   INSERT INTO product_sales_monthly
     SELECT substr(s.created_at, 1, 7), s.channel, NEW.product_id, NEW.qty - NEW.returned_qty, NEW.total,
-           (NEW.qty - NEW.returned_qty) * NEW.unit_cost
+           (NEW.qty - NEW.returned_qty) * NEW.unit_cost, 1
     FROM sales s WHERE s.id = NEW.sale_id
   ON CONFLICT (month, channel, product_id) DO UPDATE SET
-    qty = qty + excluded.qty, revenue = revenue + excluded.revenue, cost = cost + excluded.cost;
+    qty = qty + excluded.qty, revenue = revenue + excluded.revenue, cost = cost + excluded.cost,
+    lines = lines + excluded.lines;
 END;
 
 CREATE TRIGGER product_sales_update AFTER UPDATE OF sale_id, product_id, qty, returned_qty, unit_cost, total
@@ -631,51 +637,54 @@ CREATE TRIGGER product_sales_update AFTER UPDATE OF sale_id, product_id, qty, re
   INSERT INTO product_sales_monthly
     SELECT substr(s.created_at, 1, 7), s.channel, OLD.product_id, -(OLD.qty - OLD.returned_qty),
            -(OLD.total - (SELECT coalesce(sum(r.amount), 0) FROM return_lines r WHERE r.sale_line_id = OLD.id)),
-           -((OLD.qty - OLD.returned_qty) * OLD.unit_cost)
+           -((OLD.qty - OLD.returned_qty) * OLD.unit_cost), -1
     FROM sales s WHERE s.id = OLD.sale_id
   ON CONFLICT (month, channel, product_id) DO UPDATE SET
-    qty = qty + excluded.qty, revenue = revenue + excluded.revenue, cost = cost + excluded.cost;
+    qty = qty + excluded.qty, revenue = revenue + excluded.revenue, cost = cost + excluded.cost,
+    lines = lines + excluded.lines;
   INSERT INTO product_sales_monthly
     SELECT substr(s.created_at, 1, 7), s.channel, NEW.product_id, NEW.qty - NEW.returned_qty,
            NEW.total - (SELECT coalesce(sum(r.amount), 0) FROM return_lines r WHERE r.sale_line_id = NEW.id),
-           (NEW.qty - NEW.returned_qty) * NEW.unit_cost
+           (NEW.qty - NEW.returned_qty) * NEW.unit_cost, 1
     FROM sales s WHERE s.id = NEW.sale_id
   ON CONFLICT (month, channel, product_id) DO UPDATE SET
-    qty = qty + excluded.qty, revenue = revenue + excluded.revenue, cost = cost + excluded.cost;
+    qty = qty + excluded.qty, revenue = revenue + excluded.revenue, cost = cost + excluded.cost,
+    lines = lines + excluded.lines;
 END;
 
 CREATE TRIGGER product_sales_delete AFTER DELETE ON sale_lines BEGIN
   INSERT INTO product_sales_monthly
     SELECT substr(s.created_at, 1, 7), s.channel, OLD.product_id, -(OLD.qty - OLD.returned_qty),
            -(OLD.total - (SELECT coalesce(sum(r.amount), 0) FROM return_lines r WHERE r.sale_line_id = OLD.id)),
-           -((OLD.qty - OLD.returned_qty) * OLD.unit_cost)
+           -((OLD.qty - OLD.returned_qty) * OLD.unit_cost), -1
     FROM sales s WHERE s.id = OLD.sale_id
   ON CONFLICT (month, channel, product_id) DO UPDATE SET
-    qty = qty + excluded.qty, revenue = revenue + excluded.revenue, cost = cost + excluded.cost;
+    qty = qty + excluded.qty, revenue = revenue + excluded.revenue, cost = cost + excluded.cost,
+    lines = lines + excluded.lines;
 END;
 
 -- A return line lowers the revenue of the line it returns, in the month of that line's sale.
 CREATE TRIGGER return_lines_insert AFTER INSERT ON return_lines BEGIN
   INSERT INTO product_sales_monthly
-    SELECT substr(s.created_at, 1, 7), s.channel, l.product_id, 0, -NEW.amount, 0
+    SELECT substr(s.created_at, 1, 7), s.channel, l.product_id, 0, -NEW.amount, 0, 0
     FROM sale_lines l JOIN sales s ON s.id = l.sale_id WHERE l.id = NEW.sale_line_id
   ON CONFLICT (month, channel, product_id) DO UPDATE SET revenue = revenue + excluded.revenue;
 END;
 
 CREATE TRIGGER return_lines_update AFTER UPDATE OF sale_line_id, amount ON return_lines BEGIN
   INSERT INTO product_sales_monthly
-    SELECT substr(s.created_at, 1, 7), s.channel, l.product_id, 0, OLD.amount, 0
+    SELECT substr(s.created_at, 1, 7), s.channel, l.product_id, 0, OLD.amount, 0, 0
     FROM sale_lines l JOIN sales s ON s.id = l.sale_id WHERE l.id = OLD.sale_line_id
   ON CONFLICT (month, channel, product_id) DO UPDATE SET revenue = revenue + excluded.revenue;
   INSERT INTO product_sales_monthly
-    SELECT substr(s.created_at, 1, 7), s.channel, l.product_id, 0, -NEW.amount, 0
+    SELECT substr(s.created_at, 1, 7), s.channel, l.product_id, 0, -NEW.amount, 0, 0
     FROM sale_lines l JOIN sales s ON s.id = l.sale_id WHERE l.id = NEW.sale_line_id
   ON CONFLICT (month, channel, product_id) DO UPDATE SET revenue = revenue + excluded.revenue;
 END;
 
 CREATE TRIGGER return_lines_delete AFTER DELETE ON return_lines BEGIN
   INSERT INTO product_sales_monthly
-    SELECT substr(s.created_at, 1, 7), s.channel, l.product_id, 0, OLD.amount, 0
+    SELECT substr(s.created_at, 1, 7), s.channel, l.product_id, 0, OLD.amount, 0, 0
     FROM sale_lines l JOIN sales s ON s.id = l.sale_id WHERE l.id = OLD.sale_line_id
   ON CONFLICT (month, channel, product_id) DO UPDATE SET revenue = revenue + excluded.revenue;
 END;

@@ -25,12 +25,11 @@ nlohmann::json asJson(const PeriodSales& sales) {
   return {{"shop", channel(sales.shop)}, {"online", channel(sales.online)}, {"methods", methods}};
 }
 
-// Products whose lines all moved away leave rows of zeros in the sums; a scan has no row for them.
+// Every product the scan finds, and no other: not even one whose lines all moved away, which
+// leaves a row of zeros in the sums.
 nlohmann::json asJson(const std::map<std::string, ProductSales>& products) {
   nlohmann::json out = nlohmann::json::object();
-  for (const auto& [id, p] : products) {
-    if (p.qty != 0 || p.revenue != 0 || p.cost != 0) out[id] = {p.qty, p.revenue, p.cost};
-  }
+  for (const auto& [id, p] : products) out[id] = {p.qty, p.revenue, p.cost};
   return out;
 }
 
@@ -56,6 +55,8 @@ class ReportSumsTest : public ::testing::Test {
               SELECT 'rm' || l.id, 'r' || l.id, l.id, 0, 5 FROM sale_lines l WHERE l.rowid % 74 = 0)");
     // Website orders, a sale moved into the next month and one deleted with its lines and payments.
     db.run("UPDATE sales SET channel = 'online', delivery_fee = 2500 WHERE rowid % 11 = 0");
+    // The one sale of a product moves to the next month: the product leaves the month it was in.
+    db.run("UPDATE sale_lines SET product_id = 'sold-once' WHERE sale_id = (SELECT id FROM sales WHERE rowid = 100)");
     db.run("UPDATE sales SET created_at = '2026-01-01T00:00:00.000Z' WHERE rowid = 100");
     db.run("DELETE FROM sales WHERE rowid = 200 AND NOT EXISTS (SELECT 1 FROM returns r WHERE r.sale_id = sales.id)");
     db.run("UPDATE sale_payments SET amount = amount + 1 WHERE rowid % 13 = 0");

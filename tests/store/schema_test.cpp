@@ -84,7 +84,7 @@ const std::map<std::string, std::vector<std::string>> kTables = {
     {"sales_daily",
      {"day", "channel", "sales_count", "subtotal", "discount", "total", "tax", "cost_total", "delivery_fee"}},
     {"payments_daily", {"day", "method", "amount"}},
-    {"product_sales_monthly", {"month", "channel", "product_id", "qty", "revenue", "cost"}},
+    {"product_sales_monthly", {"month", "channel", "product_id", "qty", "revenue", "cost", "lines"}},
 };
 
 const std::map<std::string, std::string> kIndexes = {
@@ -267,8 +267,8 @@ TEST(Schema, EveryOlderVersionUpgradesKeepingItsRowsAndItsJournal) {
               (std::vector<json>{{{"day", "2025-03-01"}, {"channel", "shop"}, {"sales_count", 1}, {"total", 1500}}}));
     EXPECT_EQ(db->all("SELECT method, amount FROM payments_daily ORDER BY method"),
               (std::vector<json>{{{"method", "card"}, {"amount", 500}}, {{"method", "cash"}, {"amount", 1000}}}));
-    EXPECT_EQ(db->all("SELECT month, product_id, qty, revenue FROM product_sales_monthly"),
-              (std::vector<json>{{{"month", "2025-03"}, {"product_id", "p1"}, {"qty", 1}, {"revenue", 1500}}}));
+    EXPECT_EQ(db->all("SELECT month, product_id, qty, revenue, lines FROM product_sales_monthly"),
+              (std::vector<json>{{{"month", "2025-03"}, {"product_id", "p1"}, {"qty", 1}, {"revenue", 1500}, {"lines", 1}}}));
     // Columns added later read as "not set" or their default.
     EXPECT_EQ(db->all("SELECT id, state, result, user_id FROM outbox"),
               (std::vector<json>{{{"id", "o1"}, {"state", "pending"}, {"result", nullptr}, {"user_id", nullptr}}}));
