@@ -18,19 +18,6 @@
 namespace qasirola::bench {
 namespace {
 
-ShopDatabase& busyShop() {
-  static ShopDatabase busy = [] {
-    ShopShape shape;
-    if (const char* sales = std::getenv("QASIROLA_BENCH_SALES")) shape.sales = std::atoll(sales);
-    const auto start = std::chrono::steady_clock::now();
-    ShopDatabase b = makeShop(shape);
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::fprintf(stderr, "shop of %lld sales ready in %.1f s\n", static_cast<long long>(b.shop.sales), seconds);
-    return b;
-  }();
-  return busy;
-}
-
 void BM_CashBookMonth(benchmark::State& state) {
   ShopDatabase& busy = busyShop();
   const store::DomainContext ctx{*busy.db, store::Actor{busy.shop.ownerId, "المالك", "owner"}, std::nullopt, {}};

@@ -26,27 +26,6 @@ namespace {
 using nlohmann::json;
 using store::Database;
 
-std::int64_t imageBytes(Database& db) {
-  return db.value("PRAGMA page_count").get<std::int64_t>() * db.value("PRAGMA page_size").get<std::int64_t>();
-}
-
-// Generated once per process and shared by the benchmarks that need a full-size shop.
-ShopDatabase& busyShop() {
-  static ShopDatabase busy = [] {
-    ShopShape shape;
-    if (const char* sales = std::getenv("QASIROLA_BENCH_SALES")) shape.sales = std::atoll(sales);
-    const auto start = std::chrono::steady_clock::now();
-    ShopDatabase b = makeShop(shape);
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::fprintf(stderr, "shop of %lld sales, %lld lines ready in %.1f s; image %.1f MB (%.0f bytes per sale)\n",
-                 static_cast<long long>(b.shop.sales), static_cast<long long>(b.shop.saleLines), seconds,
-                 static_cast<double>(imageBytes(*b.db)) / 1e6,
-                 static_cast<double>(imageBytes(*b.db)) / static_cast<double>(std::max<std::int64_t>(b.shop.sales, 1)));
-    return b;
-  }();
-  return busy;
-}
-
 void BM_Sha256(benchmark::State& state) {
   const std::string text(static_cast<std::size_t>(state.range(0)), 'x');
   for (auto _ : state) benchmark::DoNotOptimize(store::sha256Hex(text));

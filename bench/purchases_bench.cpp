@@ -31,22 +31,17 @@ using nlohmann::json;
 constexpr int kLines = 200;
 constexpr double kBoundUs = 50'000;
 
+// The busy shop with a supplier to buy from.
 struct BusyShop {
-  ShopDatabase shop;
+  ShopDatabase& shop;
   std::string supplierId;
 };
 
-BusyShop& busyShop() {
+BusyShop& shopWithSupplier() {
   static BusyShop busy = [] {
-    ShopShape shape;
-    if (const char* sales = std::getenv("QASIROLA_BENCH_SALES")) shape.sales = std::atoll(sales);
-    const auto start = std::chrono::steady_clock::now();
-    BusyShop b{makeShop(shape), {}};
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::fprintf(stderr, "shop of %lld sales ready in %.1f s\n", static_cast<long long>(b.shop.shop.sales), seconds);
-    const store::DomainContext ctx{*b.shop.db, store::Actor{b.shop.shop.ownerId, "المالك", "owner"}, std::nullopt, {}};
-    b.supplierId = accounts::saveSupplier(ctx, {.name = "شركة التوزيع"});
-    return b;
+    ShopDatabase& shop = busyShop();
+    const store::DomainContext ctx{*shop.db, store::Actor{shop.shop.ownerId, "المالك", "owner"}, std::nullopt, {}};
+    return BusyShop{shop, accounts::saveSupplier(ctx, {.name = "شركة التوزيع"})};
   }();
   return busy;
 }
@@ -70,7 +65,7 @@ std::vector<Line> nextDelivery(const GeneratedShop& shop, std::size_t& cursor) {
 void reportBound(benchmark::State& state) { state.counters["bound_us"] = kBoundUs; }
 
 void BM_PostPurchase200Lines(benchmark::State& state) {
-  BusyShop& busy = busyShop();
+  BusyShop& busy = shopWithSupplier();
   const GeneratedShop& shop = busy.shop.shop;
   const store::DomainContext ctx{*busy.shop.db, store::Actor{shop.ownerId, "المالك", "owner"}, std::nullopt, {}};
   std::size_t cursor = 0;
@@ -90,7 +85,7 @@ void BM_PostPurchase200Lines(benchmark::State& state) {
 BENCHMARK(BM_PostPurchase200Lines)->Unit(benchmark::kMillisecond);
 
 void BM_BareSqlPurchase200Lines(benchmark::State& state) {
-  BusyShop& busy = busyShop();
+  BusyShop& busy = shopWithSupplier();
   sqlite3* raw = busy.shop.db->raw();
   const GeneratedShop& shop = busy.shop.shop;
   const std::string user = shop.ownerId;

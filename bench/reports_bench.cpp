@@ -19,19 +19,6 @@
 namespace qasirola::bench {
 namespace {
 
-ShopDatabase& busyShop() {
-  static ShopDatabase shop = [] {
-    ShopShape shape;
-    if (const char* sales = std::getenv("QASIROLA_BENCH_SALES")) shape.sales = std::atoll(sales);
-    const auto start = std::chrono::steady_clock::now();
-    ShopDatabase s = makeShop(shape);
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::fprintf(stderr, "shop of %lld sales ready in %.1f s\n", static_cast<long long>(s.shop.sales), seconds);
-    return s;
-  }();
-  return shop;
-}
-
 // The generated shop's year, as the reports screen's dates would name it.
 accounts::Period year() { return accounts::dateRange("2025-01-01", "2025-12-31"); }
 

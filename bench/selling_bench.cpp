@@ -32,20 +32,6 @@ using store::Database;
 
 constexpr int kLines = 5;
 
-ShopDatabase& busyShop() {
-  static ShopDatabase busy = [] {
-    ShopShape shape;
-    if (const char* sales = std::getenv("QASIROLA_BENCH_SALES")) shape.sales = std::atoll(sales);
-    const auto start = std::chrono::steady_clock::now();
-    ShopDatabase b = makeShop(shape);
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::fprintf(stderr, "shop of %lld sales, %lld lines ready in %.1f s\n", static_cast<long long>(b.shop.sales),
-                 static_cast<long long>(b.shop.saleLines), seconds);
-    return b;
-  }();
-  return busy;
-}
-
 store::DomainContext cashierContext(ShopDatabase& busy) {
   return {*busy.db, store::Actor{busy.shop.cashierId, "أمين الصندوق 1", "cashier"}, std::nullopt, {}};
 }

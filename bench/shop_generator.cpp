@@ -611,4 +611,22 @@ ShopDatabase makeShop(const ShopShape& shape) {
   return {std::move(db), std::move(shop)};
 }
 
+ShopDatabase& busyShop() {
+  static ShopDatabase busy = [] {
+    ShopShape shape;
+    if (const char* sales = std::getenv("QASIROLA_BENCH_SALES")) shape.sales = std::atoll(sales);
+    const auto start = std::chrono::steady_clock::now();
+    ShopDatabase b = makeShop(shape);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const auto bytes = b.db->value("PRAGMA page_count").get<std::int64_t>() *
+                       b.db->value("PRAGMA page_size").get<std::int64_t>();
+    std::fprintf(stderr, "shop of %lld sales, %lld lines ready in %.1f s; image %.1f MB (%.0f bytes per sale)\n",
+                 static_cast<long long>(b.shop.sales), static_cast<long long>(b.shop.saleLines), seconds,
+                 static_cast<double>(bytes) / 1e6,
+                 static_cast<double>(bytes) / static_cast<double>(std::max<std::int64_t>(b.shop.sales, 1)));
+    return b;
+  }();
+  return busy;
+}
+
 }  // namespace qasirola::bench

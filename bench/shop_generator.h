@@ -74,4 +74,8 @@ struct ShopDatabase {
 // with the same shape open it instead.
 ShopDatabase makeShop(const ShopShape& shape = {});
 
+// The busy shop of a year (QASIROLA_BENCH_SALES overrides its number of sales), generated once per
+// process and shared by the benchmarks that need it; says on stderr how long it took and its size.
+ShopDatabase& busyShop();
+
 }  // namespace qasirola::bench

@@ -1,5 +1,6 @@
 import { useEffect, useState } from 'preact/hooks';
 import { call, errorMessage } from '../bridge';
+import { TabBar } from '../components/TabBar';
 import { runActionAsync } from '../state/actions';
 import { ERROR_TOAST_MS, toast } from '../state/toasts';
 import { DeviceTab } from './settings/DeviceTab';
@@ -44,20 +45,7 @@ export function SettingsScreen() {
   return (
     <div class="page page-wide settings-page">
       <h1 class="page-title">الإعدادات</h1>
-      <div class="tabs settings-tabs" role="tablist">
-        {TABS.map((t) => (
-          <button
-            key={t.id}
-            type="button"
-            role="tab"
-            aria-selected={tab === t.id}
-            class={tab === t.id ? 'tab is-active' : 'tab'}
-            onClick={() => setTab(t.id)}
-          >
-            {t.label}
-          </button>
-        ))}
-      </div>
+      <TabBar class="settings-tabs" tabs={TABS} current={tab} onChoose={setTab} />
       {tab === 'store' && copy && <StoreTab copy={copy} onEdit={edit} onSave={save} />}
       {tab === 'rules' && copy && <RulesTab copy={copy} onEdit={edit} onSave={save} />}
       {tab === 'device' && <DeviceTab />}

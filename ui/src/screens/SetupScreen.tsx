@@ -2,9 +2,15 @@ import { useState } from 'preact/hooks';
 import { errorMessage, fileToBase64 } from '../bridge';
 import { FilePicker } from '../components/FilePicker';
 import { Mark } from '../components/Mark';
+import { TabBar } from '../components/TabBar';
 import { restoreShop, setupShop } from '../state/session';
 import { toast } from '../state/toasts';
 import { checkNewShop, NO_BACKUP_FILE_MESSAGE, type NewShopForm } from './setupChecks';
+
+const SETUP_TABS = [
+  { id: 'new', label: 'متجر جديد' },
+  { id: 'restore', label: 'استرجاع نسخة' },
+] as const;
 
 type Tab = 'new' | 'restore';
 
@@ -98,14 +104,7 @@ export function SetupScreen() {
       </section>
 
       <section class="setup-card card">
-        <div class="tabs" role="tablist">
-          <button type="button" role="tab" aria-selected={tab === 'new'} class={tab === 'new' ? 'tab is-active' : 'tab'} onClick={() => switchTab('new')}>
-            متجر جديد
-          </button>
-          <button type="button" role="tab" aria-selected={tab === 'restore'} class={tab === 'restore' ? 'tab is-active' : 'tab'} onClick={() => switchTab('restore')}>
-            استرجاع نسخة
-          </button>
-        </div>
+        <TabBar tabs={SETUP_TABS} current={tab} onChoose={switchTab} />
 
         {tab === 'new' ? (
           <form class="form" onSubmit={createShop} noValidate>

@@ -4,6 +4,7 @@ import type { CashBook, CashBookEntry, CashBookKind, CashBookQuery, CashSource }
 import { Icon } from '../../components/Icon';
 import { SearchBox } from '../../components/SearchBox';
 import { Stat } from '../../components/Stat';
+import { TabBar } from '../../components/TabBar';
 import { useLoad } from '../../components/useLoad';
 import { formatDateTime, formatMoney } from '../../format';
 import { downloadTextFile } from '../../output/download';
@@ -81,19 +82,7 @@ export function CashBookTab() {
 
   return (
     <section class="cash-book">
-      <div class="tabs cash-book-periods" role="tablist" aria-label="الفترة">
-        {PERIOD_TABS.map((p) => (
-          <button
-            key={p.id}
-            type="button"
-            role="tab"
-            aria-selected={period === p.id}
-            class={period === p.id ? 'tab is-active' : 'tab'}
-            onClick={() => setPeriod(p.id)}
-          >
-            {p.label}
-          </button>
-        ))}
+      <TabBar class="cash-book-periods" label="الفترة" tabs={PERIOD_TABS} current={period} onChoose={setPeriod}>
         {period === 'range' && (
           <span class="cash-book-range">
             <input type="date" aria-label="من" value={rangeFrom} onInput={(e) => setRangeFrom((e.currentTarget as HTMLInputElement).value)} />
@@ -101,7 +90,7 @@ export function CashBookTab() {
             <input type="date" aria-label="إلى" value={rangeTo} onInput={(e) => setRangeTo((e.currentTarget as HTMLInputElement).value)} />
           </span>
         )}
-      </div>
+      </TabBar>
 
       <div class="toolbar cash-book-toolbar">
         <select class="toolbar-select" aria-label="النوع" value={kind} onChange={(e) => setKind((e.currentTarget as HTMLSelectElement).value as CashBookKind | '')}>

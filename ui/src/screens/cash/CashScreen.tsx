@@ -1,4 +1,5 @@
 import { useState } from 'preact/hooks';
+import { TabBar } from '../../components/TabBar';
 import { actorCan } from '../../state/app';
 import { CashBookTab } from './CashBookTab';
 import { DrawerView } from './DrawerView';
@@ -16,20 +17,7 @@ export function CashScreen() {
   return (
     <div class="page page-wide cash-page">
       <h1 class="page-title">الصندوق</h1>
-      <div class="tabs cash-tabs" role="tablist">
-        {tabs.map((t) => (
-          <button
-            key={t.id}
-            type="button"
-            role="tab"
-            aria-selected={shown === t.id}
-            class={shown === t.id ? 'tab is-active' : 'tab'}
-            onClick={() => setTab(t.id)}
-          >
-            {t.label}
-          </button>
-        ))}
-      </div>
+      <TabBar class="cash-tabs" tabs={tabs} current={shown} onChoose={setTab} />
       {shown === 'drawer' ? <DrawerView /> : <CashBookTab />}
     </div>
   );

@@ -1,10 +1,16 @@
 import { useState } from 'preact/hooks';
 import { Modal } from '../../components/Modal';
+import { TabBar } from '../../components/TabBar';
 import { useFocusOnOpen } from '../../components/useFocusOnOpen';
 import { parseAmount, parseRate } from '../../format';
 import { appState } from '../../state/app';
 import { dialogs } from './posDialogs';
 import { pos } from './posState';
+
+const DISCOUNT_MODES = [
+  { id: 'percent', label: 'نسبة %' },
+  { id: 'amount', label: 'مبلغ' },
+] as const;
 
 type Mode = 'percent' | 'amount';
 
@@ -64,20 +70,7 @@ export function CartDiscountDialog() {
           apply();
         }}
       >
-        <div class="tabs" role="tablist">
-          {(['percent', 'amount'] as const).map((m) => (
-            <button
-              key={m}
-              type="button"
-              role="tab"
-              aria-selected={mode === m}
-              class={mode === m ? 'tab is-active' : 'tab'}
-              onClick={() => setMode(m)}
-            >
-              {m === 'percent' ? 'نسبة %' : 'مبلغ'}
-            </button>
-          ))}
-        </div>
+        <TabBar tabs={DISCOUNT_MODES} current={mode} onChoose={setMode} />
         {mode === 'percent' && (
           <div class="quick-row">
             {QUICK_PERCENTS.map((p) => (

@@ -3,6 +3,7 @@ import { useState } from 'preact/hooks';
 import { call } from '../../bridge';
 import type { LowStockRow } from '../../bridge/commands';
 import type { DayRow, ReportPeriodName, SalesSummary, SellerRow, TopProductRow } from '../../bridge/reportTypes';
+import { SegmentedChoice } from '../../components/SegmentedChoice';
 import { useLoad } from '../../components/useLoad';
 import { formatMoney, paymentMethodLabel } from '../../format';
 import { appState } from '../../state/app';
@@ -345,19 +346,7 @@ export function ReportsScreen() {
         <h1 class="page-title">التقارير والأرباح</h1>
       </header>
       <div class="toolbar">
-        <div class="segmented" role="group" aria-label="الفترة">
-          {REPORT_PERIODS.map((p) => (
-            <button
-              key={p.id}
-              type="button"
-              class={period === p.id ? 'segment is-active' : 'segment'}
-              aria-pressed={period === p.id}
-              onClick={() => setPeriod(p.id)}
-            >
-              {p.label}
-            </button>
-          ))}
-        </div>
+        <SegmentedChoice label="الفترة" choices={REPORT_PERIODS} current={period} onChoose={setPeriod} />
       </div>
       {s && (
         <>

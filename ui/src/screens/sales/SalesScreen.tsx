@@ -2,6 +2,7 @@ import { useState } from 'preact/hooks';
 import { call } from '../../bridge';
 import type { SaleChannel, SaleRow } from '../../bridge/commands';
 import { SearchBox } from '../../components/SearchBox';
+import { SegmentedChoice } from '../../components/SegmentedChoice';
 import { useLoad } from '../../components/useLoad';
 import { formatDateTime, formatMoney } from '../../format';
 import { appState } from '../../state/app';
@@ -57,33 +58,9 @@ export function SalesScreen() {
         <h1 class="page-title">الفواتير</h1>
       </header>
       <div class="toolbar">
-        <div class="segmented" role="group" aria-label="الفترة">
-          {PERIODS.map((p) => (
-            <button
-              key={p.id}
-              type="button"
-              class={period === p.id ? 'segment is-active' : 'segment'}
-              aria-pressed={period === p.id}
-              onClick={() => setPeriod(p.id)}
-            >
-              {p.label}
-            </button>
-          ))}
-        </div>
+        <SegmentedChoice label="الفترة" choices={PERIODS} current={period} onChoose={setPeriod} />
         {paired && (
-          <div class="segmented" role="group" aria-label="القناة">
-            {CHANNELS.map((c) => (
-              <button
-                key={c.id}
-                type="button"
-                class={channel === c.id ? 'segment is-active' : 'segment'}
-                aria-pressed={channel === c.id}
-                onClick={() => setChannel(c.id)}
-              >
-                {c.label}
-              </button>
-            ))}
-          </div>
+          <SegmentedChoice label="القناة" choices={CHANNELS} current={channel} onChoose={setChannel} />
         )}
         <SearchBox placeholder="رقم الفاتورة، الطلب أو الزبون" value={search} onInput={setSearch} />
       </div>

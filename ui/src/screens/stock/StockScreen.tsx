@@ -1,6 +1,7 @@
 import { useState } from 'preact/hooks';
 import type { Permission, ProductListRow } from '../../bridge/commands';
 import type { Counts } from './stocktakeModel';
+import { TabBar } from '../../components/TabBar';
 import { useSortChoice } from '../../components/useSortChoice';
 import { actorCan } from '../../state/app';
 import { AdjustmentDialog } from './AdjustmentDialog';
@@ -43,20 +44,7 @@ export function StockScreen() {
   return (
     <div class="page page-wide">
       <h1 class="page-title">المخزون</h1>
-      <div class="tabs stock-tabs" role="tablist">
-        {tabs.map((t) => (
-          <button
-            key={t.id}
-            type="button"
-            role="tab"
-            aria-selected={tab === t.id}
-            class={tab === t.id ? 'tab is-active' : 'tab'}
-            onClick={() => setTab(t.id)}
-          >
-            {t.label}
-          </button>
-        ))}
-      </div>
+      <TabBar class="stock-tabs" tabs={tabs} current={tab} onChoose={setTab} />
       {tab === 'quantities' && (
         <QuantitiesTab
           search={search}
