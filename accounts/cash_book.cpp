@@ -4,6 +4,7 @@
 #include <set>
 
 #include "access/permissions.h"
+#include "catalog/money.h"
 #include "store/database.h"
 #include "store/pos_error.h"
 #include "store/text.h"
@@ -29,10 +30,7 @@ std::string text(const Row& row, const char* column) {
   const auto& value = row[column];
   return value.is_string() ? value.get<std::string>() : std::string();
 }
-std::int64_t integer(const Row& row, const char* column) {
-  const auto& value = row[column];
-  return value.is_number() ? value.get<std::int64_t>() : 0;
-}
+std::int64_t integer(const Row& row, const char* column) { return store::integerOrZero(row[column]); }
 
 // Lower case for the search: ASCII and the accented capitals of Latin-1 (French labels).
 std::string lowered(std::string_view input) {
@@ -48,14 +46,6 @@ std::string lowered(std::string_view input) {
     }
   }
   return out;
-}
-
-std::string dirhamsWithPoint(std::int64_t centimes) {
-  const bool negative = centimes < 0;
-  const std::uint64_t magnitude = negative ? 0 - static_cast<std::uint64_t>(centimes) : centimes;
-  std::string cents = std::to_string(magnitude % 100);
-  if (cents.size() < 2) cents.insert(0, "0");
-  return (negative ? "-" : "") + std::to_string(magnitude / 100) + "." + cents;
 }
 
 // Sessions opened before `to` and still open or closed at or after `from`, in order of opening.
@@ -241,7 +231,7 @@ void appendSession(store::Database& db, const Row& session, std::vector<CashBook
   closing.kind = "closing";
   closing.sessionNumber = number;
   closing.ref = "Z" + std::to_string(number);
-  closing.label = "إغلاق الصندوق — المعدود " + dirhamsWithPoint(counted);
+  closing.label = "إغلاق الصندوق — المعدود " + catalog::plainAmount(counted, '.');
   closing.category = difference == 0 ? "مطابق" : difference > 0 ? "فائض" : "عجز";
   closing.cashIn = difference > 0 ? difference : 0;
   closing.cashOut = difference < 0 ? -difference : 0;

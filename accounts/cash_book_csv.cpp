@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "catalog/money.h"
+
 namespace qasirola::accounts {
 
 namespace {
@@ -17,13 +19,8 @@ std::string cell(const std::string& text) {
   return quoted + "\"";
 }
 
-std::string dirhams(std::int64_t centimes) {
-  const bool negative = centimes < 0;
-  const std::uint64_t magnitude = negative ? 0 - static_cast<std::uint64_t>(centimes) : centimes;
-  std::string cents = std::to_string(magnitude % 100);
-  if (cents.size() < 2) cents.insert(0, "0");
-  return (negative ? "-" : "") + std::to_string(magnitude / 100) + "," + cents;
-}
+// Decimal comma, as a French spreadsheet reads it.
+std::string dirhams(std::int64_t centimes) { return catalog::plainAmount(centimes, ','); }
 
 std::string amountOrEmpty(std::int64_t centimes) { return centimes == 0 ? std::string() : dirhams(centimes); }
 

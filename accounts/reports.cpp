@@ -16,7 +16,7 @@
 namespace qasirola::accounts {
 namespace {
 
-std::int64_t whole(const store::Value& value) { return value.is_number() ? value.get<std::int64_t>() : 0; }
+using store::integerOrZero;
 
 constexpr std::array<std::string_view, 4> REPORTED_METHODS = {"cash", "card", "transfer", "credit"};
 
@@ -66,8 +66,8 @@ std::pair<Refunds, Refunds> periodRefunds(store::Database& db, const Period& per
                                    FROM returns r JOIN sales s ON s.id = r.sale_id
                                    WHERE r.created_at >= ? AND r.created_at < ? GROUP BY 1)",
                                 store::Params::array({period.from, period.to}))) {
-    auto& side = whole(row["online"]) ? refunds.second : refunds.first;
-    side = {whole(row["total"]), whole(row["cost_total"])};
+    auto& side = integerOrZero(row["online"]) ? refunds.second : refunds.first;
+    side = {integerOrZero(row["total"]), integerOrZero(row["cost_total"])};
   }
   return refunds;
 }
@@ -80,13 +80,13 @@ store::Row onlineBalances(store::Database& db) {
                                      count(CASE WHEN balance < 0 THEN 1 END) AS payback_count,
                                      min(CASE WHEN balance > 0 THEN delivered_at END) AS oldest_due
                               FROM online_orders)");
-  return {{"receivable", whole(row["receivable"])}, {"receivableCount", whole(row["receivable_count"])},
-          {"payback", whole(row["payback"])},       {"paybackCount", whole(row["payback_count"])},
+  return {{"receivable", integerOrZero(row["receivable"])}, {"receivableCount", integerOrZero(row["receivable_count"])},
+          {"payback", integerOrZero(row["payback"])},       {"paybackCount", integerOrZero(row["payback_count"])},
           {"oldestDue", row["oldest_due"]}};
 }
 
 std::int64_t positiveBalances(store::Database& db, std::string_view table) {
-  return whole(db.value("SELECT coalesce(sum(balance), 0) FROM " + std::string(table) +
+  return integerOrZero(db.value("SELECT coalesce(sum(balance), 0) FROM " + std::string(table) +
                         " WHERE active = 1 AND balance > 0"));
 }
 
@@ -117,7 +117,7 @@ store::Row salesSummary(const store::DomainContext& ctx, const Period& period) {
   const std::int64_t netRevenue = netSales - refunds;
   const std::int64_t cogs = shop.costTotal + online.costTotal - shopRefunds.costTotal - onlineRefunds.costTotal;
   const std::int64_t grossProfit = netRevenue - cogs;
-  const std::int64_t expenses = whole(db.value(
+  const std::int64_t expenses = integerOrZero(db.value(
       "SELECT coalesce(sum(amount), 0) FROM expenses WHERE created_at >= ? AND created_at < ?",
       store::Params::array({period.from, period.to})));
 
@@ -205,10 +205,10 @@ std::vector<store::Row> dailySeries(const store::DomainContext& ctx, std::int64_
     const auto& at = sale["created_at"].get_ref<const std::string&>();
     while (day + 1 < series.size() && at >= bounds[day + 1]) ++day;
     auto& row = series[day];
-    const std::int64_t net = whole(sale["net"]);
+    const std::int64_t net = integerOrZero(sale["net"]);
     row["total"] = row["total"].get<std::int64_t>() + net;
     row["count"] = row["count"].get<std::int64_t>() + 1;
-    if (whole(sale["online"])) row["online"] = row["online"].get<std::int64_t>() + net;
+    if (integerOrZero(sale["online"])) row["online"] = row["online"].get<std::int64_t>() + net;
   }
   return series;
 }

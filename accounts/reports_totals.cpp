@@ -9,7 +9,7 @@
 namespace qasirola::accounts {
 namespace {
 
-std::int64_t whole(const store::Value& value) { return value.is_number() ? value.get<std::int64_t>() : 0; }
+using store::integerOrZero;
 
 // The buckets of the running sums: UTC days (keys of 10 characters) or months (7).
 enum class Grain { day, month };
@@ -93,14 +93,14 @@ PeriodSales periodSales(store::Database& db, const Period& period) {
                                           sum(cost_total) AS cost_total, sum(delivery_fee) AS delivery_fee
                                    FROM sales_daily WHERE day >= ? AND day < ? GROUP BY 1)",
                                 keys)) {
-    auto& channel = whole(row["online"]) ? days.online : days.shop;
-    channel = {whole(row["n"]),   whole(row["subtotal"]),   whole(row["discount"]),    whole(row["total"]),
-               whole(row["tax"]), whole(row["cost_total"]), whole(row["delivery_fee"])};
+    auto& channel = integerOrZero(row["online"]) ? days.online : days.shop;
+    channel = {integerOrZero(row["n"]),   integerOrZero(row["subtotal"]),   integerOrZero(row["discount"]),    integerOrZero(row["total"]),
+               integerOrZero(row["tax"]), integerOrZero(row["cost_total"]), integerOrZero(row["delivery_fee"])};
   }
   for (const auto& row : db.all("SELECT method, sum(amount) AS amount FROM payments_daily WHERE day >= ? AND day < ? "
                                 "GROUP BY method",
                                 keys)) {
-    days.byMethod[row["method"].get<std::string>()] = whole(row["amount"]);
+    days.byMethod[row["method"].get<std::string>()] = integerOrZero(row["amount"]);
   }
   add(sales, days);
   return sales;
@@ -119,7 +119,7 @@ std::map<std::string, ProductSales> productSales(store::Database& db, const Peri
                                    GROUP BY product_id HAVING sum(lines) > 0)",
                                 store::Params::array({parts->firstKey, parts->endKey,
                                                       channel ? store::Value(*channel) : store::Value()}))) {
-    months[row["product_id"].get<std::string>()] = {whole(row["qty"]), whole(row["revenue"]), whole(row["cost"])};
+    months[row["product_id"].get<std::string>()] = {integerOrZero(row["qty"]), integerOrZero(row["revenue"]), integerOrZero(row["cost"])};
   }
   add(products, months);
   return products;
@@ -133,15 +133,15 @@ PeriodSales scanPeriodSales(store::Database& db, const Period& period) {
                                           sum(cost_total) AS cost_total, sum(delivery_fee) AS delivery_fee
                                    FROM sales WHERE created_at >= ? AND created_at < ? GROUP BY 1)",
                                 bounds)) {
-    auto& channel = whole(row["online"]) ? sales.online : sales.shop;
-    channel = {whole(row["n"]),   whole(row["subtotal"]),   whole(row["discount"]),    whole(row["total"]),
-               whole(row["tax"]), whole(row["cost_total"]), whole(row["delivery_fee"])};
+    auto& channel = integerOrZero(row["online"]) ? sales.online : sales.shop;
+    channel = {integerOrZero(row["n"]),   integerOrZero(row["subtotal"]),   integerOrZero(row["discount"]),    integerOrZero(row["total"]),
+               integerOrZero(row["tax"]), integerOrZero(row["cost_total"]), integerOrZero(row["delivery_fee"])};
   }
   for (const auto& row : db.all(R"(SELECT p.method, sum(p.amount) AS amount FROM sale_payments p
                                    JOIN sales s ON s.id = p.sale_id
                                    WHERE s.created_at >= ? AND s.created_at < ? GROUP BY p.method)",
                                 bounds)) {
-    sales.byMethod[row["method"].get<std::string>()] = whole(row["amount"]);
+    sales.byMethod[row["method"].get<std::string>()] = integerOrZero(row["amount"]);
   }
   return sales;
 }
@@ -159,7 +159,7 @@ std::map<std::string, ProductSales> scanProductSales(store::Database& db, const 
          GROUP BY l.product_id)",
       store::Params::array({period.from, period.to, channel ? store::Value(*channel) : store::Value()}));
   for (const auto& row : rows) {
-    products[row["product_id"].get<std::string>()] = {whole(row["qty"]), whole(row["revenue"]), whole(row["cost"])};
+    products[row["product_id"].get<std::string>()] = {integerOrZero(row["qty"]), integerOrZero(row["revenue"]), integerOrZero(row["cost"])};
   }
   return products;
 }

@@ -115,6 +115,11 @@ std::string amountInputText(std::int64_t centimes) {
   return text;
 }
 
+std::string plainAmount(std::int64_t centimes, char decimalMark) {
+  const std::uint64_t m = magnitude(centimes);
+  return (centimes < 0 ? "-" : "") + std::to_string(m / 100) + decimalMark + twoDigits(m % 100);
+}
+
 std::string formatMoney(std::int64_t centimes, std::string_view currency) {
   const std::uint64_t m = magnitude(centimes);
   std::string text = centimes < 0 ? "-" : "";

@@ -20,6 +20,8 @@ std::int64_t parseAmount(std::string_view text);
 std::int64_t toCentimes(const nlohmann::json& value);
 // Centimes as the text that pre-fills an editable amount field ("12.50", "12", "0.05").
 std::string amountInputText(std::int64_t centimes);
+// Dirhams with exactly two decimals after `decimalMark`, no grouping, no currency: "-1250,00".
+std::string plainAmount(std::int64_t centimes, char decimalMark);
 // "1 234 567,89 DH"; an empty currency leaves no trailing space.
 std::string formatMoney(std::int64_t centimes, std::string_view currency = "DH");
 // The same for a stored value: a missing amount (null or absent) is shown as 0.

@@ -23,6 +23,9 @@ namespace qasirola::store {
 using Value = nlohmann::json;
 // A result row: an object keyed by column name.
 using Row = nlohmann::json;
+
+// A column's whole number; 0 for NULL, as a sum over no rows reads.
+inline std::int64_t integerOrZero(const Value& value) { return value.is_number() ? value.get<std::int64_t>() : 0; }
 // Parameters: an array fills positional `?` placeholders; an object fills named ones (a key without
 // a leading ':', '$' or '@' fills ':key'). A null value means "no parameters".
 using Params = nlohmann::json;

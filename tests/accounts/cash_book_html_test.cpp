@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 
 #include <cstdlib>
+#include <ctime>
 
 #include "store/database.h"
 #include "store/settings.h"
@@ -16,8 +17,11 @@ using ::testing::Not;
 TEST(CashBookHtmlTest, PrintsUtcDatesEscapedTextsMarksAndTotals) {
   auto db = store::Database::create();
   store::setSettings(*db, {{"store_name", "Chez <Ali>"}, {"store_ice", "0015"}, {"doc_color", "#aa0000"}});
-  // A till west of Greenwich: the page still shows the stored UTC date and time.
+  // A till west of Greenwich: the page still shows the stored UTC date and time. The shop's own zone
+  // comes back afterwards, for the tests that run after this one in the same program.
+  const std::string shopZone = std::getenv("TZ") ? std::getenv("TZ") : "";
   setenv("TZ", "America/New_York", 1);
+  tzset();
   CashBook book;
   CashBookEntry opening;
   opening.at = "2026-03-01T00:30:00.000Z";
@@ -41,7 +45,8 @@ TEST(CashBookHtmlTest, PrintsUtcDatesEscapedTextsMarksAndTotals) {
   book.totals = {0, 2500, -2500, 2};
 
   const auto html = cashBookHtml(*db, book, "2026-03-01T00:00:00.000Z", "2026-04-01T00:00:00.000Z");
-  unsetenv("TZ");
+  setenv("TZ", shopZone.c_str(), 1);
+  tzset();
   EXPECT_THAT(html, HasSubstr("size: A4 landscape; margin: 10mm"));
   EXPECT_THAT(html, HasSubstr("<title>دفتر الصندوق — Chez &lt;Ali&gt;</title>"));
   EXPECT_THAT(html, HasSubstr("border-bottom: 3px solid #aa0000"));
