@@ -44,18 +44,21 @@ StoredReport storedReport(store::Database& db, const std::string& sessionId, boo
 
 }  // namespace
 
-// The book, its export and its page are built by the core from one query; the permission is the
-// book's own, checked by cashBook.
+// The book, its export and its page are built by the core from one query. The book's permission is
+// asked before the query is read, so a caller without it learns nothing about its arguments.
 void addCashBookCommands(CommandRegistry& registry, Session& session) {
   registry.addSync("cashBook", [&session](const Json& args) {
+    session.requireActorPermission("cash_book");
     return accounts::toJson(accounts::cashBook(session.requireContext(), cashBookQuery(args)));
   });
 
   registry.addSync("cashBookCsv", [&session](const Json& args) {
+    session.requireActorPermission("cash_book");
     return Json(accounts::cashBookCsv(accounts::cashBook(session.requireContext(), cashBookQuery(args))));
   });
 
   registry.addSync("cashBookHtml", [&session](const Json& args) {
+    session.requireActorPermission("cash_book");
     const auto ctx = session.requireContext();
     const auto query = cashBookQuery(args);
     return Json(accounts::cashBookHtml(ctx.db, accounts::cashBook(ctx, query), query.from, query.to));

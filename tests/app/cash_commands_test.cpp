@@ -103,6 +103,7 @@ TEST_F(CashCommandsTest, CashBookAndZReportAreForUsersWhoSeeTheFigures) {
   const Json period = {{"from", "2000-01-01T00:00:00.000Z"}, {"to", "2100-01-01T00:00:00.000Z"}};
   EXPECT_EQ(call("cashBook", period)["error"]["code"], "forbidden");
   EXPECT_EQ(call("cashBookCsv", period)["error"]["code"], "forbidden");
+  EXPECT_EQ(call("cashBookHtml", {{"from", 5}})["error"]["code"], "forbidden");
   const auto sessionId = ok("currentSession")["id"];
   ok("lock");
   signIn(MANAGER_PIN);
