@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <set>
+#include <unordered_map>
 
 #include "access/permissions.h"
 #include "catalog/money.h"
@@ -56,55 +57,66 @@ WHERE s.opened_at < :to AND (s.closed_at IS NULL OR s.closed_at = '' OR s.closed
 ORDER BY s.opened_at, s.number
 )";
 
+// A session's sales in order, and apart the cash part of those paid at least partly in cash: both
+// are ranges of their session's index.
 constexpr const char* SALES_SQL = R"(
-SELECT s.id, s.number, s.created_at, s.customer_name, u.name AS user_name, SUM(p.amount) AS cash
-FROM sales s JOIN sale_payments p ON p.sale_id = s.id AND p.method = 'cash'
-LEFT JOIN users u ON u.id = s.user_id
-WHERE s.session_id = ?
-GROUP BY s.id
-ORDER BY s.created_at, s.number
+SELECT id, number, created_at, customer_name, user_id
+FROM sales
+WHERE session_id = ?
+ORDER BY created_at, number
 )";
 
+constexpr const char* SALE_CASH_SQL = "SELECT sale_id, amount FROM session_sale_cash WHERE session_id = ?";
+
 constexpr const char* RETURNS_SQL = R"(
-SELECT r.id, r.number, r.created_at, r.reason, r.total, u.name AS user_name
-FROM returns r LEFT JOIN users u ON u.id = r.user_id
+SELECT r.id, r.number, r.created_at, r.reason, r.total, r.user_id
+FROM returns r
 WHERE r.session_id = ? AND r.refund_method = 'cash'
 ORDER BY r.created_at, r.number
 )";
 
 constexpr const char* COLLECTIONS_SQL = R"(
-SELECT l.id, l.created_at, -l.amount AS paid, c.name AS customer_name, u.name AS user_name
-FROM customer_ledger l LEFT JOIN customers c ON c.id = l.customer_id LEFT JOIN users u ON u.id = l.user_id
+SELECT l.id, l.created_at, -l.amount AS paid, c.name AS customer_name, l.user_id
+FROM customer_ledger l LEFT JOIN customers c ON c.id = l.customer_id
 WHERE l.session_id = ? AND l.kind = 'payment' AND l.method = 'cash'
 ORDER BY l.created_at, l.rowid
 )";
 
 constexpr const char* SETTLEMENTS_SQL = R"(
-SELECT t.id, t.created_at, t.amount, o.remote_order_id, u.name AS user_name
-FROM online_settlements t LEFT JOIN online_orders o ON o.id = t.online_order_id LEFT JOIN users u ON u.id = t.user_id
+SELECT t.id, t.created_at, t.amount, o.remote_order_id, t.user_id
+FROM online_settlements t LEFT JOIN online_orders o ON o.id = t.online_order_id
 WHERE t.session_id = ? AND t.method = 'cash'
 ORDER BY t.created_at, t.rowid
 )";
 
 constexpr const char* MOVES_SQL = R"(
-SELECT m.id, m.created_at, m.kind, m.amount, m.reason, m.category, m.source, m.reversal_of, u.name AS user_name,
+SELECT m.id, m.created_at, m.kind, m.amount, m.reason, m.category, m.source, m.reversal_of, m.user_id,
   EXISTS (SELECT 1 FROM cash_moves r WHERE r.reversal_of = m.id) AS reversed,
   (SELECT COUNT(*) FROM attachments a WHERE a.ref_type = 'cash_move' AND a.ref_id = m.id) AS attachments
-FROM cash_moves m LEFT JOIN users u ON u.id = m.user_id
+FROM cash_moves m
 WHERE m.session_id = ?
 ORDER BY m.created_at, m.rowid
 )";
 
 constexpr const char* EXPENSES_SQL = R"(
-SELECT e.id, e.created_at, e.amount, e.note, e.category, e.source, e.reversal_of, u.name AS user_name,
+SELECT e.id, e.created_at, e.amount, e.note, e.category, e.source, e.reversal_of, e.user_id,
   EXISTS (SELECT 1 FROM expenses r WHERE r.reversal_of = e.id) AS reversed,
   (SELECT COUNT(*) FROM attachments a WHERE a.ref_type = 'expense' AND a.ref_id = e.id) AS attachments
-FROM expenses e LEFT JOIN users u ON u.id = e.user_id
+FROM expenses e
 WHERE e.session_id = ? AND e.method = 'cash'
 ORDER BY e.created_at, e.rowid
 )";
 
-std::vector<CashBookEntry> sessionEvents(store::Database& db, const Row& session) {
+// Names of the users by id, read once for the whole book.
+using UserNames = std::unordered_map<std::string, std::string>;
+
+UserNames userNames(store::Database& db) {
+  UserNames names;
+  for (const auto& row : db.all("SELECT id, name FROM users")) names.emplace(text(row, "id"), text(row, "name"));
+  return names;
+}
+
+std::vector<CashBookEntry> sessionEvents(store::Database& db, const Row& session, const UserNames& users) {
   const Params sid = Params::array({session["id"]});
   const auto number = integer(session, "number");
   std::vector<CashBookEntry> events;
@@ -114,18 +126,31 @@ std::vector<CashBookEntry> sessionEvents(store::Database& db, const Row& session
     e.at = text(row, "created_at");
     e.kind = std::move(kind);
     e.sessionNumber = number;
-    e.user = text(row, "user_name");
+    if (const auto user = users.find(text(row, "user_id")); user != users.end()) e.user = user->second;
     return e;
   };
 
-  for (const auto& row : db.all(SALES_SQL, sid)) {
-    auto& e = add("s", row, "sale");
-    e.ref = "#" + std::to_string(integer(row, "number"));
+  // Sales are most of the book: their rows are read column by column, without a record each.
+  std::unordered_map<std::string, std::int64_t> cashOfSale;
+  db.each(SALE_CASH_SQL, sid, [&](const store::Database::Columns& sale) {
+    cashOfSale.emplace(sale.text(0), sale.integer(1));
+  });
+  db.each(SALES_SQL, sid, [&](const store::Database::Columns& sale) {
+    const auto id = sale.text(0);
+    const auto cash = cashOfSale.find(id);
+    if (cash == cashOfSale.end()) return;
+    CashBookEntry& e = events.emplace_back();
+    e.key = "s:" + id;
+    e.at = sale.text(2);
+    e.kind = "sale";
+    e.sessionNumber = number;
+    if (const auto user = users.find(sale.text(4)); user != users.end()) e.user = user->second;
+    e.ref = "#" + std::to_string(sale.integer(1));
     e.label = "فاتورة بيع " + e.ref;
-    if (const auto customer = text(row, "customer_name"); !customer.empty()) e.label += " — " + customer;
+    if (const auto customer = sale.text(3); !customer.empty()) e.label += " — " + customer;
     e.category = "مبيعات نقدية";
-    e.cashIn = integer(row, "cash");
-  }
+    e.cashIn = cash->second;
+  });
   for (const auto& row : db.all(RETURNS_SQL, sid)) {
     auto& e = add("r", row, "refund");
     e.ref = "R" + std::to_string(integer(row, "number"));
@@ -198,7 +223,7 @@ std::vector<std::size_t> chronological(const std::vector<CashBookEntry>& events)
 }
 
 // The session's entries from its opening to its closing, with the running drawer balance.
-void appendSession(store::Database& db, const Row& session, std::vector<CashBookEntry>& book) {
+void appendSession(store::Database& db, const Row& session, const UserNames& users, std::vector<CashBookEntry>& book) {
   const auto number = integer(session, "number");
   CashBookEntry opening;
   opening.key = "o:" + text(session, "id");
@@ -217,7 +242,7 @@ void appendSession(store::Database& db, const Row& session, std::vector<CashBook
     entry.balance = balance;
     book.push_back(std::move(entry));
   };
-  auto events = sessionEvents(db, session);
+  auto events = sessionEvents(db, session, users);
   walk(std::move(opening));
   for (const auto i : chronological(events)) walk(std::move(events[i]));
 
@@ -280,8 +305,9 @@ CashBook cashBook(const store::DomainContext& ctx, const CashBookQuery& query) {
   checkQuery(query);
 
   std::vector<CashBookEntry> all;
+  const auto users = userNames(ctx.db);
   for (const auto& session : ctx.db.all(SESSIONS_SQL, {{"from", query.from}, {"to", query.to}})) {
-    appendSession(ctx.db, session, all);
+    appendSession(ctx.db, session, users, all);
   }
 
   CashBook book;

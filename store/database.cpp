@@ -220,6 +220,22 @@ std::vector<Row> Database::all(std::string_view sql, const Params& params) {
   return rows;
 }
 
+void Database::each(std::string_view sql, const Params& params, const std::function<void(const Columns&)>& fn) {
+  StatementUse use(*this, sql, params);
+  const Columns columns(use.get());
+  while (use.step()) fn(columns);
+}
+
+bool Database::Columns::isNull(int i) const { return sqlite3_column_type(stmt_, i) == SQLITE_NULL; }
+
+std::string Database::Columns::text(int i) const {
+  const auto* data = sqlite3_column_text(stmt_, i);
+  return data ? std::string(reinterpret_cast<const char*>(data), static_cast<std::size_t>(sqlite3_column_bytes(stmt_, i)))
+              : std::string();
+}
+
+std::int64_t Database::Columns::integer(int i) const { return sqlite3_column_int64(stmt_, i); }
+
 std::optional<Row> Database::get(std::string_view sql, const Params& params) {
   StatementUse use(*this, sql, params);
   if (!use.step()) return std::nullopt;

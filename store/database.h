@@ -68,6 +68,22 @@ class Database {
   // Several statements without parameters (schema scripts).
   void exec(std::string_view script);
 
+  // The columns of the current row of `each`, read by position, straight from SQLite: for reads of
+  // many rows, where building a record per row would cost more than the query.
+  class Columns {
+   public:
+    explicit Columns(sqlite3_stmt* stmt) : stmt_(stmt) {}
+    bool isNull(int i) const;
+    // NULL gives "" and 0.
+    std::string text(int i) const;
+    std::int64_t integer(int i) const;
+
+   private:
+    sqlite3_stmt* stmt_;
+  };
+  // Calls `fn` with each row's columns, in the order of the query.
+  void each(std::string_view sql, const Params& params, const std::function<void(const Columns&)>& fn);
+
   // Runs `fn` in a transaction (a savepoint when nested). An exception rolls back this level only
   // and propagates; the outermost commit marks the database dirty once.
   template <class Fn>

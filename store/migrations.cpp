@@ -690,12 +690,77 @@ CREATE TRIGGER return_lines_delete AFTER DELETE ON return_lines BEGIN
 END;
 )SQL";
 
+// The cash book reads each session's events by their session.
+// The cash part of each sale, kept by session: the cash book reads a session's cash sales as one
+// range instead of one payment lookup per sale (sale ids are random, so those lookups touch a
+// different page each). Sales without a session have no row.
+constexpr std::string_view kVersion6 = R"SQL(
+CREATE INDEX customer_ledger_session ON customer_ledger(session_id);
+CREATE INDEX returns_session ON returns(session_id);
+
+CREATE TABLE session_sale_cash (
+  session_id TEXT NOT NULL,
+  sale_id TEXT NOT NULL,
+  amount INTEGER NOT NULL,
+  payments INTEGER NOT NULL,
+  PRIMARY KEY (session_id, sale_id)
+) WITHOUT ROWID;
+
+INSERT INTO session_sale_cash
+  SELECT s.session_id, p.sale_id, sum(p.amount), count(*)
+  FROM sale_payments p JOIN sales s ON s.id = p.sale_id
+  WHERE p.method = 'cash' AND s.session_id IS NOT NULL
+  GROUP BY p.sale_id;
+
+CREATE TRIGGER session_sale_cash_insert AFTER INSERT ON sale_payments WHEN NEW.method = 'cash' BEGIN
+  INSERT INTO session_sale_cash
+    SELECT session_id, NEW.sale_id, NEW.amount, 1 FROM sales WHERE id = NEW.sale_id AND session_id IS NOT NULL
+  ON CONFLICT (session_id, sale_id) DO UPDATE SET amount = amount + excluded.amount, payments = payments + 1;
+END;
+
+CREATE TRIGGER session_sale_cash_delete AFTER DELETE ON sale_payments WHEN OLD.method = 'cash' BEGIN
+  UPDATE session_sale_cash SET amount = amount - OLD.amount, payments = payments - 1
+    WHERE session_id = (SELECT session_id FROM sales WHERE id = OLD.sale_id) AND sale_id = OLD.sale_id;
+  DELETE FROM session_sale_cash
+    WHERE session_id = (SELECT session_id FROM sales WHERE id = OLD.sale_id) AND sale_id = OLD.sale_id
+      AND payments = 0;
+END;
+
+CREATE TRIGGER session_sale_cash_update AFTER UPDATE OF sale_id, method, amount ON sale_payments BEGIN
+  UPDATE session_sale_cash SET amount = amount - OLD.amount, payments = payments - 1
+    WHERE OLD.method = 'cash' AND session_id = (SELECT session_id FROM sales WHERE id = OLD.sale_id)
+      AND sale_id = OLD.sale_id;
+  DELETE FROM session_sale_cash
+    WHERE session_id = (SELECT session_id FROM sales WHERE id = OLD.sale_id) AND sale_id = OLD.sale_id
+      AND payments = 0;
+  INSERT INTO session_sale_cash
+    SELECT session_id, NEW.sale_id, NEW.amount, 1 FROM sales
+    WHERE NEW.method = 'cash' AND id = NEW.sale_id AND session_id IS NOT NULL
+  ON CONFLICT (session_id, sale_id) DO UPDATE SET amount = amount + excluded.amount, payments = payments + 1;
+END;
+
+CREATE TRIGGER session_sale_cash_moved AFTER UPDATE OF session_id ON sales
+  WHEN NEW.session_id IS NOT OLD.session_id BEGIN
+  DELETE FROM session_sale_cash WHERE session_id = OLD.session_id AND sale_id = OLD.id;
+  INSERT INTO session_sale_cash
+    SELECT NEW.session_id, NEW.id, sum(amount), count(*) FROM sale_payments
+    WHERE sale_id = NEW.id AND method = 'cash' AND NEW.session_id IS NOT NULL
+    HAVING count(*) > 0;
+END;
+
+-- Before the row goes: the payments' own trigger finds no sale afterwards.
+CREATE TRIGGER session_sale_cash_sale_delete BEFORE DELETE ON sales BEGIN
+  DELETE FROM session_sale_cash WHERE session_id = OLD.session_id AND sale_id = OLD.id;
+END;
+)SQL";
+
 constexpr Migration kMigrations[] = {
     {1, kVersion1},
     {2, kVersion2},
     {3, kVersion3},
     {4, kVersion4},
     {5, kVersion5},
+    {6, kVersion6},
 };
 
 }  // namespace

@@ -85,6 +85,7 @@ const std::map<std::string, std::vector<std::string>> kTables = {
      {"day", "channel", "sales_count", "subtotal", "discount", "total", "tax", "cost_total", "delivery_fee"}},
     {"payments_daily", {"day", "method", "amount"}},
     {"product_sales_monthly", {"month", "channel", "product_id", "qty", "revenue", "cost", "lines"}},
+    {"session_sale_cash", {"session_id", "sale_id", "amount", "payments"}},
 };
 
 const std::map<std::string, std::string> kIndexes = {
@@ -119,6 +120,8 @@ const std::map<std::string, std::string> kIndexes = {
     {"online_settlements_session", "online_settlements(session_id,created_at)"},
     {"returns_created", "returns(created_at)"},
     {"return_lines_line", "return_lines(sale_line_id)"},
+    {"customer_ledger_session", "customer_ledger(session_id)"},
+    {"returns_session", "returns(session_id)"},
 };
 
 std::map<std::string, std::vector<std::string>> tablesOf(Database& db) {
@@ -195,15 +198,15 @@ TEST(Schema, AFreshDatabaseHasEveryTableColumnAndIndexAndEveryVersionEachInItsOw
   auto db = Database::create();
   EXPECT_EQ(tablesOf(*db), kTables);
   EXPECT_EQ(indexesOf(*db), kIndexes);
-  EXPECT_EQ(versionsOf(*db), (std::vector<std::int64_t>{1, 2, 3, 4, 5}));
-  EXPECT_EQ(db->version(), 5u);  // one commit per migration
+  EXPECT_EQ(versionsOf(*db), (std::vector<std::int64_t>{1, 2, 3, 4, 5, 6}));
+  EXPECT_EQ(db->version(), 6u);  // one commit per migration
   EXPECT_EQ(db->value("PRAGMA foreign_keys"), 1);
 }
 
 TEST(Schema, AVersion3ImageMigratesKeepingEveryPaymentAndSalesBecomeShopSales) {
   const auto image = imageAtVersion(3, kVersion3Sales);
   auto db = Database::create(image);
-  EXPECT_EQ(versionsOf(*db), (std::vector<std::int64_t>{1, 2, 3, 4, 5}));
+  EXPECT_EQ(versionsOf(*db), (std::vector<std::int64_t>{1, 2, 3, 4, 5, 6}));
   EXPECT_EQ(tablesOf(*db), kTables);
   EXPECT_EQ(indexesOf(*db), kIndexes);
   EXPECT_EQ(db->all("SELECT id, sale_id, method, amount FROM sale_payments ORDER BY id"),
@@ -247,8 +250,8 @@ INSERT INTO cash_moves (id, session_id, kind, amount, reason, created_at)
   VALUES ('cm1', 'sess1', 'out', 2000, 'نقل', '2025-03-01T09:00:00.000Z');
 INSERT INTO expenses (id, created_at, category, amount, session_id) VALUES ('e1', '2025-03-01T09:30:00.000Z', 'كهرباء', 300, 'sess1');
 INSERT INTO outbox (id, kind, payload, created_at) VALUES ('o1', 'delivery_order', '{}', '2025-03-01T09:45:00.000Z');
-INSERT INTO sales (id, number, created_at, user_id, subtotal, total, paid)
-  VALUES ('s1', 1, '2025-03-01T10:00:00.000Z', 'u1', 1500, 1500, 1500);
+INSERT INTO sales (id, number, created_at, user_id, session_id, subtotal, total, paid)
+  VALUES ('s1', 1, '2025-03-01T10:00:00.000Z', 'u1', 'sess1', 1500, 1500, 1500);
 INSERT INTO sale_lines (id, sale_id, product_id, name, qty, unit_price, total) VALUES ('l1', 's1', 'p1', 'قميص', 1, 1500, 1500);
 INSERT INTO sale_payments (id, sale_id, method, amount) VALUES ('p1', 's1', 'cash', 1000), ('p2', 's1', 'card', 500);
 INSERT INTO journal (at, type, ref_id, user_id, digest, prev_hash, hash) VALUES
@@ -259,7 +262,7 @@ TEST(Schema, EveryOlderVersionUpgradesKeepingItsRowsAndItsJournal) {
   for (int version = 1; version < kLatestSchemaVersion; ++version) {
     SCOPED_TRACE("from version " + std::to_string(version));
     auto db = Database::create(imageAtVersion(version, rowsOfAnOldShop()));
-    EXPECT_EQ(versionsOf(*db), (std::vector<std::int64_t>{1, 2, 3, 4, 5}));
+    EXPECT_EQ(versionsOf(*db), (std::vector<std::int64_t>{1, 2, 3, 4, 5, 6}));
     EXPECT_EQ(tablesOf(*db), kTables);
     EXPECT_EQ(indexesOf(*db), kIndexes);
     // The running sums of the reports start from the sales already there.
@@ -267,6 +270,8 @@ TEST(Schema, EveryOlderVersionUpgradesKeepingItsRowsAndItsJournal) {
               (std::vector<json>{{{"day", "2025-03-01"}, {"channel", "shop"}, {"sales_count", 1}, {"total", 1500}}}));
     EXPECT_EQ(db->all("SELECT method, amount FROM payments_daily ORDER BY method"),
               (std::vector<json>{{{"method", "card"}, {"amount", 500}}, {{"method", "cash"}, {"amount", 1000}}}));
+    EXPECT_EQ(db->all("SELECT session_id, sale_id, amount, payments FROM session_sale_cash"),
+              (std::vector<json>{{{"session_id", "sess1"}, {"sale_id", "s1"}, {"amount", 1000}, {"payments", 1}}}));
     EXPECT_EQ(db->all("SELECT month, product_id, qty, revenue, lines FROM product_sales_monthly"),
               (std::vector<json>{{{"month", "2025-03"}, {"product_id", "p1"}, {"qty", 1}, {"revenue", 1500}, {"lines", 1}}}));
     // Columns added later read as "not set" or their default.
@@ -289,6 +294,44 @@ TEST(Schema, EveryOlderVersionUpgradesKeepingItsRowsAndItsJournal) {
   }
 }
 
+// The cash part of each sale kept by session must always equal what the payments say.
+TEST(Schema, TheCashOfEachSaleBySessionFollowsItsPaymentsAndItsSession) {
+  auto db = Database::create();
+  const auto plain = [&] {
+    return db->all(R"(SELECT s.session_id, p.sale_id, sum(p.amount) AS amount, count(*) AS payments
+                      FROM sale_payments p JOIN sales s ON s.id = p.sale_id
+                      WHERE p.method = 'cash' AND s.session_id IS NOT NULL
+                      GROUP BY p.sale_id ORDER BY p.sale_id)");
+  };
+  const auto kept = [&] { return db->all("SELECT * FROM session_sale_cash ORDER BY sale_id"); };
+  db->exec(R"(
+INSERT INTO sessions (id, number, user_id, opened_at) VALUES ('one', 1, 'u', 't'), ('two', 2, 'u', 't');
+INSERT INTO sales (id, number, created_at, user_id, session_id, subtotal, total) VALUES
+  ('a', 1, 't', 'u', 'one', 10, 10), ('b', 2, 't', 'u', 'one', 10, 10), ('c', 3, 't', 'u', NULL, 10, 10);
+INSERT INTO sale_payments (id, sale_id, method, amount) VALUES
+  ('p1', 'a', 'cash', 300), ('p2', 'a', 'cash', 200), ('p3', 'a', 'card', 500),
+  ('p4', 'b', 'cash', 700), ('p5', 'c', 'cash', 100);
+)");
+  const std::vector<std::pair<std::string, std::string>> steps = {
+      {"posted: two cash parts add up, a card part and a sale without a session are left out", ""},
+      {"a cash part becomes card", "UPDATE sale_payments SET method = 'card' WHERE id = 'p2'"},
+      {"a card part becomes cash", "UPDATE sale_payments SET method = 'cash' WHERE id = 'p3'"},
+      {"an amount changes", "UPDATE sale_payments SET amount = 650 WHERE id = 'p4'"},
+      {"a payment moves to another sale", "UPDATE sale_payments SET sale_id = 'b' WHERE id = 'p1'"},
+      {"the last cash part of a sale goes", "DELETE FROM sale_payments WHERE id = 'p3'"},
+      {"a sale moves to another session", "UPDATE sales SET session_id = 'two' WHERE id = 'b'"},
+      {"a sale gets a session", "UPDATE sales SET session_id = 'two' WHERE id = 'c'"},
+      {"a sale keeps its session", "UPDATE sales SET session_id = 'two' WHERE id = 'c'"},
+      {"a sale goes with its payments", "DELETE FROM sales WHERE id = 'b'"},
+  };
+  for (const auto& [what, sql] : steps) {
+    SCOPED_TRACE(what);
+    if (!sql.empty()) db->run(sql);
+    EXPECT_EQ(kept(), plain());
+  }
+  EXPECT_EQ(kept(), (std::vector<json>{{{"session_id", "two"}, {"sale_id", "c"}, {"amount", 100}, {"payments", 1}}}));
+}
+
 TEST(Schema, AFailingMigrationFailsTheOpeningWithTheSqliteError) {
   // A table of that name already exists, so version 4 cannot create it.
   const auto image = imageAtVersion(3, "CREATE TABLE online_orders (id TEXT);");
@@ -302,16 +345,16 @@ TEST(Schema, RunningTheMigrationsAgainChangesNothing) {
   db->migrate();
   runMigrations(*db);
   EXPECT_EQ(db->all("SELECT type, name, sql FROM sqlite_schema ORDER BY name"), schema);
-  EXPECT_EQ(versionsOf(*db), (std::vector<std::int64_t>{1, 2, 3, 4, 5}));
+  EXPECT_EQ(versionsOf(*db), (std::vector<std::int64_t>{1, 2, 3, 4, 5, 6}));
   EXPECT_EQ(db->version(), version);
 }
 
 TEST(Schema, AnImageFromANewerReleaseOpensAsItIs) {
   auto newer = Database::create();
-  newer->run("INSERT INTO schema_version (version) VALUES (6)");
+  newer->run("INSERT INTO schema_version (version) VALUES (7)");
   newer->run("CREATE TABLE from_the_future (x)");
   auto db = Database::create(newer->snapshot().image);
-  EXPECT_EQ(versionsOf(*db), (std::vector<std::int64_t>{1, 2, 3, 4, 5, 6}));
+  EXPECT_EQ(versionsOf(*db), (std::vector<std::int64_t>{1, 2, 3, 4, 5, 6, 7}));
   EXPECT_FALSE(db->isDirty());
 }
 
