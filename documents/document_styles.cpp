@@ -16,7 +16,7 @@ body { font-size: 12.5px; color: #0f172a; font-family: {font}; line-height: 1.45
   body { background: #e5e7eb; padding: 16px 0; }
   .page { width: 210mm; max-width: 210mm; padding: 12mm; background: #fff;
     box-shadow: 0 4px 18px rgba(15, 23, 42, .18); }
-  .stamp-mark { top: 48mm; }
+  .page .stamp-mark { top: 48mm; }
 }
 .ltr { direction: ltr; unicode-bidi: isolate; }
 .stamp-mark { position: absolute; top: 36mm; inset-inline-end: 8mm; z-index: 5; transform: rotate(-14deg);
