@@ -43,6 +43,9 @@ StoreIdentity storeIdentity(store::Database& db, const std::map<std::string, std
   id.rc = setting("store_rc");
   id.patente = setting("store_patente");
   id.cnss = setting("store_cnss");
+  id.bank = setting("store_bank");
+  id.rib = setting("store_rib");
+  id.footer = setting("doc_footer");
   if (auto logo = setting("store_logo"); isImageDataUrl(logo)) id.logo = std::move(logo);
   const auto colour = setting("doc_color");
   id.brandColour = isColour(colour) ? colour : "#2563eb";

@@ -22,6 +22,9 @@ struct StoreIdentity {
   std::string rc;
   std::string patente;
   std::string cnss;
+  std::string bank;
+  std::string rib;
+  std::string footer;      // free text printed at the foot of quotes and invoices
   std::string logo;        // an image data URL, or empty when the setting is not one
   std::string brandColour;  // "#rrggbb"; "#2563eb" when the setting is not one
 };
