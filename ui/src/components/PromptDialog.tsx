@@ -35,18 +35,18 @@ function PromptBox({ question }: { question: string }) {
             answer(text);
           }}
         >
-        <label class="field">
-          <span class="confirm-text">{question}</span>
-          <input ref={input} type="text" value={text} onInput={(e) => setText((e.currentTarget as HTMLInputElement).value)} />
-        </label>
-        <div class="modal-actions">
-          <button type="submit" class="btn btn-primary">
-            متابعة
-          </button>
-          <button type="button" class="btn btn-ghost" onClick={() => answer(null)}>
-            إلغاء
-          </button>
-        </div>
+          <label class="field">
+            <span class="confirm-text">{question}</span>
+            <input ref={input} type="text" value={text} onInput={(e) => setText((e.currentTarget as HTMLInputElement).value)} />
+          </label>
+          <div class="modal-actions">
+            <button type="submit" class="btn btn-primary">
+              متابعة
+            </button>
+            <button type="button" class="btn btn-ghost" onClick={() => answer(null)}>
+              إلغاء
+            </button>
+          </div>
         </form>
       </div>
     </div>
