@@ -74,7 +74,7 @@ describe('quotes and invoices', () => {
     await field(editor, 'اسم الزبون / الشركة').fill(COMPANY);
     await field(editor, 'ICE الزبون').fill('001234567000089');
     await editor.getByPlaceholder('🔎 أضف منتجاً من المخزون (الاسم أو الباركود)…').fill(MILK.name);
-    await editor.getByRole('option', { name: new RegExp(MILK.name) }).click();
+    await editor.locator('.document-product-results').getByRole('button', { name: new RegExp(MILK.name) }).click();
 
     const lines = editor.locator('tr.document-line');
     await expect.poll(() => lines.count()).toBe(1);

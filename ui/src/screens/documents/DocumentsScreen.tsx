@@ -11,14 +11,15 @@ import { appState } from '../../state/app';
 import { DocumentEditor, type EditorTarget } from './DocumentEditor';
 import { DocumentsTable } from './DocumentsTable';
 import { DocumentViewer } from './DocumentViewer';
-import { DOCUMENT_TABS, NEW_BUTTON, STATUS_LABELS, TYPE_STATUSES, yearCountLabel } from './documentsModel';
+import { DOCUMENT_TABS, NEW_BUTTON, STATUS_LABELS, todayUtc, TYPE_STATUSES, yearCountLabel } from './documentsModel';
 import '../../components/lists.css';
 import './documents.css';
 
 const NO_TOTALS = { count: 0, total: 0, paid: 0 };
 
 function YearCards({ type }: { type: DocumentType }) {
-  const year = new Date().getFullYear();
+  // The year of a new document's issue date (today in UTC).
+  const year = Number(todayUtc().slice(0, 4));
   const [totals] = useLoad(() => call('documentYearTotals', { type, year }), [type, year], NO_TOTALS);
   return (
     <div class="stat-grid">

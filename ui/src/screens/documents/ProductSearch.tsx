@@ -41,13 +41,11 @@ export function ProductSearch({ onChoose }: { onChoose: (product: ProductListRow
         onInput={(e) => setText((e.currentTarget as HTMLInputElement).value)}
       />
       {found.length > 0 && (
-        <ul class="document-product-results" role="listbox">
+        <ul class="document-product-results" aria-label="المنتجات الموجودة">
           {found.map((p) => (
             <li key={p.id}>
               <button
                 type="button"
-                role="option"
-                aria-selected={false}
                 onClick={() => {
                   onChoose(p);
                   setText('');
