@@ -4,6 +4,7 @@ import type { DocumentLineRow, DocumentStatus, DocumentType } from '../../bridge
 import {
   blankRow,
   documentActions,
+  figuresByRow,
   lineInputs,
   percentToBp,
   placeProduct,
@@ -94,6 +95,16 @@ describe('editor rows to the lines sent', () => {
     expect(lineInputs([prefilled])).toEqual([
       { name: 'Prestation', productId: 'p1', unit: 'h', qty: '1.5', unitPrice: 123405, discountBp: 550, taxRate: 1000 },
     ]);
+  });
+
+  it('give each named row the figures of its place among the lines sent, past blank rows', () => {
+    const rows = [row({ name: 'A' }), row({}), row({ name: 'B' })];
+    const figure = (position: number, total: number) =>
+      ({ position, qtyMilli: 1000, gross: total, discount: 0, discountBp: 0, taxRate: 0, tax: 0, total, net: total });
+    const byRow = figuresByRow(rows, [figure(1, 100), figure(2, 250)]);
+    expect(byRow.get(rows[0]!.key)?.total).toBe(100);
+    expect(byRow.has(rows[1]!.key)).toBe(false);
+    expect(byRow.get(rows[2]!.key)?.total).toBe(250);
   });
 
   it('put a chosen product in the first row without a designation, else in a new row', () => {

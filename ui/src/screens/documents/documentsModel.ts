@@ -4,6 +4,7 @@
 import type {
   DocumentLineInput,
   DocumentLineRow,
+  DocumentLineTotals,
   DocumentStatus,
   DocumentType,
 } from '../../bridge/documentTypes';
@@ -254,6 +255,20 @@ function lineInput(row: EditorRow): DocumentLineInput {
   if (row.description.trim()) line.description = row.description.trim();
   if (row.unit.trim()) line.unit = row.unit.trim();
   return line;
+}
+
+/**
+ * The core's figures of each row with a designation, by the row's key: the lines sent are those
+ * rows in order, so the figures at position n belong to the n-th of them.
+ */
+export function figuresByRow(rows: readonly EditorRow[], figures: readonly DocumentLineTotals[]): Map<number, DocumentLineTotals> {
+  const named = rows.filter((row) => !isBlankRow(row));
+  const byKey = new Map<number, DocumentLineTotals>();
+  for (const line of figures) {
+    const row = named[line.position - 1];
+    if (row) byKey.set(row.key, line);
+  }
+  return byKey;
 }
 
 /** Today's date in UTC as yyyy-mm-dd, the issue date a new document starts with. */

@@ -1,7 +1,7 @@
 import { useEffect, useState } from 'preact/hooks';
 import { call, errorMessage } from '../../bridge';
 import type { DocumentLineTotals, DocumentTotals } from '../../bridge/documentTypes';
-import { isBlankRow, lineInputs, type EditorRow } from './documentsModel';
+import { figuresByRow, isBlankRow, lineInputs, type EditorRow } from './documentsModel';
 
 export const TOTALS_DELAY_MS = 250;
 
@@ -41,12 +41,7 @@ export function useDocumentTotals(rows: readonly EditorRow[], documentId?: strin
       call('computeDocumentTotals', { lines, ...(documentId ? { documentId } : {}) })
         .then((totals) => {
           if (!current) return;
-          const byKey = new Map<number, DocumentLineTotals>();
-          for (const line of totals.lines) {
-            const row = named[line.position - 1];
-            if (row) byKey.set(row.key, line);
-          }
-          setLive({ totals, lines: byKey, error: '' });
+          setLive({ totals, lines: figuresByRow(named, totals.lines), error: '' });
         })
         .catch((e) => {
           if (current) setLive({ ...NONE, error: errorMessage(e) });
