@@ -3,32 +3,16 @@ import { call } from '../../bridge';
 import type { DocumentRow, DocumentStatus, DocumentType } from '../../bridge/documentTypes';
 import { Icon } from '../../components/Icon';
 import { SearchBox } from '../../components/SearchBox';
-import { Stat } from '../../components/Stat';
 import { TabBar } from '../../components/TabBar';
 import { useLoad } from '../../components/useLoad';
-import { formatMoney } from '../../format';
 import { appState } from '../../state/app';
 import { DocumentEditor, type EditorTarget } from './DocumentEditor';
 import { DocumentsTable } from './DocumentsTable';
 import { DocumentViewer } from './DocumentViewer';
-import { DOCUMENT_TABS, NEW_BUTTON, STATUS_LABELS, todayUtc, TYPE_STATUSES, yearCountLabel } from './documentsModel';
+import { DOCUMENT_TABS, NEW_BUTTON, STATUS_LABELS, TYPE_STATUSES } from './documentsModel';
+import { YearCards } from './YearCards';
 import '../../components/lists.css';
 import './documents.css';
-
-const NO_TOTALS = { count: 0, total: 0, paid: 0 };
-
-function YearCards({ type }: { type: DocumentType }) {
-  // The year of a new document's issue date (today in UTC).
-  const year = Number(todayUtc().slice(0, 4));
-  const [totals] = useLoad(() => call('documentYearTotals', { type, year }), [type, year], NO_TOTALS);
-  return (
-    <div class="stat-grid">
-      <Stat label={yearCountLabel(type, year)} value={totals.count} />
-      <Stat label="المجموع مع الضريبة" value={formatMoney(totals.total)} />
-      {type === 'invoice' && <Stat label="غير مؤدى" value={formatMoney(totals.total - totals.paid)} />}
-    </div>
-  );
-}
 
 export function DocumentsScreen() {
   const [type, setType] = useState<DocumentType>('invoice');
