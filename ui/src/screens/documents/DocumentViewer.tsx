@@ -1,5 +1,5 @@
 import { useEffect, useState } from 'preact/hooks';
-import { call } from '../../bridge';
+import { call, errorMessage } from '../../bridge';
 import type { DocumentDetail, DocumentLang, DocumentRow, DocumentTemplate, DocumentType } from '../../bridge/documentTypes';
 import { confirmAction } from '../../components/ConfirmDialog';
 import { HtmlPreview } from '../../components/HtmlPreview';
@@ -10,7 +10,6 @@ import { printHtml } from '../../output/printHtml';
 import { runActionAsync } from '../../state/actions';
 import { appState } from '../../state/app';
 import { ERROR_TOAST_MS, toast } from '../../state/toasts';
-import { errorMessage } from '../../bridge';
 import { DOC_TEMPLATES } from '../settings/workingCopy';
 import { ACTION_LABELS, CANCEL_QUESTION, documentActions, type DocumentAction } from './documentsModel';
 import { PaymentDialog } from './PaymentDialog';
