@@ -63,11 +63,11 @@ afterAll(() => stopApp(app));
 describe('a shopkeeper on a small till', () => {
   it('signs the owner in; the rail says which screens are still to come', async () => {
     await signInByKeyboard(page, DEFAULT_OWNER.pin);
-    const documents = page.locator('.rail .rail-btn', { hasText: 'الوثائق' });
-    expect(await documents.locator('.rail-soon').innerText()).toBe('قريباً');
+    const messaging = page.locator('.rail .rail-btn', { hasText: 'واتساب' });
+    expect(await messaging.locator('.rail-soon').innerText()).toBe('قريباً');
     expect(await page.locator('.rail .rail-btn', { hasText: 'المنتجات' }).locator('.rail-soon').count()).toBe(0);
-    await documents.click();
-    expect(await page.locator('.content').innerText()).toMatch(/الوثائق[\s\S]*قريباً/);
+    await messaging.click();
+    expect(await page.locator('.content').innerText()).toMatch(/واتساب[\s\S]*قريباً/);
     await openScreen(page, 'البيع');
     await page.locator('.pos-tile', { hasText: MILK.name }).waitFor();
   });

@@ -1,6 +1,7 @@
 import { useEffect, useState } from 'preact/hooks';
 import { ConfirmDialog } from './components/ConfirmDialog';
 import { OnScreenKeyboard } from './components/keyboard';
+import { PromptDialog } from './components/PromptDialog';
 import { Toasts } from './components/Toasts';
 import { LockScreen } from './screens/LockScreen';
 import { NavigationShell } from './screens/NavigationShell';
@@ -59,6 +60,7 @@ export function App() {
       {phase === 'error' ? <StartupScreen /> : <PhaseScreen />}
       {phase !== 'error' && curtain !== 'gone' && <StartupScreen fading={curtain === 'fading'} />}
       <ConfirmDialog />
+      <PromptDialog />
       <OnScreenKeyboard />
       <Toasts />
     </>

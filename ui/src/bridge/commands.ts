@@ -6,6 +6,21 @@
 // them only behind that permission.
 
 import type {
+  DocumentDetail,
+  DocumentInput,
+  DocumentLineInput,
+  DocumentLang,
+  DocumentPaymentMethod,
+  DocumentQuery,
+  DocumentRow,
+  DocumentStatus,
+  DocumentTemplate,
+  DocumentTotals,
+  DocumentType,
+  DocumentYearTotals,
+  InvoiceCustomer,
+} from './documentTypes';
+import type {
   DayRow,
   PeriodRange,
   ReportPeriodArgs,
@@ -980,6 +995,37 @@ export interface CommandTable {
   salesByUser: { args: ReportPeriodArgs; result: SellerRow[] };
   /** `days` 1..366 (default 14), oldest first. */
   dailySeries: { args: { days?: number }; result: DayRow[] };
+  /** Needs `documents`: a new draft. Result: its id. */
+  createDocument: { args: { input: DocumentInput }; result: { id: string } };
+  /** Needs `documents`: a quote while draft or sent, an invoice while draft. */
+  updateDocument: { args: { documentId: string; input: DocumentInput }; result: null };
+  setDocumentStatus: { args: { documentId: string; status: DocumentStatus }; result: null };
+  /** An issued invoice; `cash` also needs `cash_moves` and an open session, and goes into its drawer. */
+  recordDocumentPayment: { args: { documentId: string; method: DocumentPaymentMethod }; result: null };
+  convertQuoteToInvoice: { args: { documentId: string }; result: { id: string } };
+  /**
+   * Approval for `documents`, reason "فاتورة رسمية للبيع #{number}". The invoice already made for
+   * the sale when there is one that is not cancelled.
+   */
+  invoiceFromSale: { args: { saleId: string; customer: InvoiceCustomer } & Guarded; result: { id: string } };
+  /** A new draft copying the document, as `type` when given. */
+  duplicateDocument: { args: { documentId: string; type?: DocumentType }; result: { id: string } };
+  getDocument: { args: { documentId: string }; result: DocumentDetail };
+  /** Newest first. */
+  listDocuments: { args: DocumentQuery; result: DocumentRow[] };
+  documentYearTotals: { args: { type: DocumentType; year: number }; result: DocumentYearTotals };
+  /**
+   * The editor's live figures: with the document's own prices flag when `documentId` is given, else
+   * the shop's current setting. Lines with a blank name are left out of the totals.
+   */
+  computeDocumentTotals: { args: { lines: DocumentLineInput[]; documentId?: string }; result: DocumentTotals };
+  /** The document as a complete A4 page for `printHtml` and the preview. */
+  renderDocumentHtml: {
+    args: { documentId: string; template?: DocumentTemplate; lang?: DocumentLang };
+    result: string;
+  };
+  /** Needs `settings`: the fixed sample invoice drawn with these settings over the saved ones. */
+  renderSampleInvoice: { args: { settings: Record<string, string> }; result: string };
 }
 
 export type CommandName = keyof CommandTable;

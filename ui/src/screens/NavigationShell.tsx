@@ -8,6 +8,7 @@ import { appState, applySnapshot } from '../state/app';
 import { canOpenScreen, screenTitle, type ScreenId } from '../state/screens';
 import { CashScreen } from './cash/CashScreen';
 import { CustomersScreen } from './customers/CustomersScreen';
+import { DocumentsScreen } from './documents/DocumentsScreen';
 import { PlaceholderScreen } from './PlaceholderScreen';
 import { PosScreen } from './pos/PosScreen';
 import { ProductsScreen } from './products/ProductsScreen';
@@ -21,6 +22,7 @@ import { SuppliersScreen } from './suppliers/SuppliersScreen';
 const SCREEN_VIEWS: Partial<Record<ScreenId, () => JSX.Element>> = {
   pos: () => <PosScreen />,
   sales: () => <SalesScreen />,
+  documents: () => <DocumentsScreen />,
   settings: () => <SettingsScreen />,
   products: () => <ProductsScreen />,
   stock: () => <StockScreen />,

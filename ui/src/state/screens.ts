@@ -73,3 +73,9 @@ export function visibleScreens(actor: Actor | null, permissions: readonly Permis
 export function openScreen(id: string): void {
   appState.screen.value = canOpenScreen(appState.actor.value, appState.permissions.value, id) ? id : 'pos';
 }
+
+/** Opens the documents screen on one document (its type's tab, the document shown). */
+export function openDocument(type: 'quote' | 'invoice', id: string): void {
+  appState.docFocus.value = { type, id };
+  openScreen('documents');
+}

@@ -7,11 +7,9 @@ import { printSaleReceipt } from '../../components/printSaleReceipt';
 import { useLoad } from '../../components/useLoad';
 import { formatDateTime, formatMoney, paymentMethodLabel } from '../../format';
 import { actorCan } from '../../state/app';
-import { toast } from '../../state/toasts';
+import { makeFormalInvoice } from './formalInvoice';
 import { ReturnDialog } from './ReturnDialog';
 import { canOfferReturn } from './salesModel';
-
-export const INVOICE_LATER = 'الفاتورة الرسمية تُنشأ من شاشة الوثائق، وهي غير متوفرة بعد في هذه النسخة.';
 
 function Money({ value }: { value: number }) {
   return <span dir="ltr">{formatMoney(value)}</span>;
@@ -176,7 +174,7 @@ export function SaleDialog({ saleId, onClose }: { saleId: string; onClose: () =>
                 إعادة الطباعة
               </button>
               {sale.status !== 'refunded' && (
-                <button type="button" class="btn btn-ghost" onClick={() => toast(INVOICE_LATER, 'info', 4000)}>
+                <button type="button" class="btn btn-ghost" onClick={() => void makeFormalInvoice(sale).then((made) => made && onClose())}>
                   <Icon name="doc" />
                   فاتورة رسمية
                 </button>

@@ -1,5 +1,6 @@
 import { Icon } from '../../components/Icon';
 import { CopyField } from './CopyField';
+import { SampleInvoicePreview } from './SampleInvoicePreview';
 import type { CopyTabProps } from './tabProps';
 import { DOC_TEMPLATES, STORE_KEYS } from './workingCopy';
 
@@ -55,7 +56,9 @@ export function DocumentsCard({ copy, onEdit, onSave }: CopyTabProps) {
         <button type="button" class="btn btn-primary" onClick={() => void onSave(STORE_KEYS)}>
           حفظ
         </button>
+        <span class="muted">المعاينة تتحدث مباشرة ↓</span>
       </div>
+      <SampleInvoicePreview copy={copy} />
     </section>
   );
 }
