@@ -40,7 +40,7 @@ std::optional<std::int64_t> qtyMilliOf(const nlohmann::json& qty) {
 }
 
 // An optional whole rate: absent is 0; anything that is not a whole number is nullopt.
-std::optional<std::int64_t> rateOf(const nlohmann::json& value) {
+std::optional<std::int64_t> wholeRate(const nlohmann::json& value) {
   if (value.is_null()) return 0;
   return catalog::wholeIn(value, INT64_MIN, INT64_MAX);
 }
@@ -59,11 +59,11 @@ LineAmounts lineAmounts(const DocumentLineInput& line, const std::string& name, 
   if (!price) throw store::PosError(lineMessage("ثمن غير صالح", name));
   out.unitPrice = *price;
 
-  const auto discountBp = rateOf(line.discountBp);
+  const auto discountBp = wholeRate(line.discountBp);
   if (!discountBp) throw store::PosError(lineMessage("خصم غير صالح", name));
   out.discountBp = std::clamp<std::int64_t>(*discountBp, 0, catalog::RATE_MAX);
 
-  const auto taxRate = rateOf(line.taxRate);
+  const auto taxRate = wholeRate(line.taxRate);
   if (!taxRate || *taxRate > catalog::RATE_MAX) throw store::PosError(lineMessage("نسبة الضريبة غير صالحة", name));
   out.taxRate = std::max<std::int64_t>(*taxRate, 0);
 
