@@ -26,6 +26,8 @@ Application::Application(SessionOptions options)
   addSellingCommands(commands_, session_);
   addSettingsScreenCommands(commands_, session_);
   addReportCommands(commands_, session_);
+  addDocumentCommands(commands_, session_);
+  addDocumentRenderCommands(commands_, session_);
 }
 
 Application::~Application() { executor_.stop(); }

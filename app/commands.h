@@ -23,5 +23,7 @@ void addPurchaseCommands(CommandRegistry& registry, Session& session);
 void addSellingCommands(CommandRegistry& registry, Session& session);
 void addSettingsScreenCommands(CommandRegistry& registry, Session& session);
 void addReportCommands(CommandRegistry& registry, Session& session);
+void addDocumentCommands(CommandRegistry& registry, Session& session);
+void addDocumentRenderCommands(CommandRegistry& registry, Session& session);
 
 }  // namespace qasirola::app

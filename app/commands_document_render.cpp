@@ -1,5 +1,3 @@
-#include "app/commands_document_render.h"
-
 #include <algorithm>
 #include <map>
 #include <stdexcept>
@@ -7,8 +5,10 @@
 
 #include "app/args.h"
 #include "app/command_registry.h"
+#include "app/commands.h"
 #include "app/session.h"
 #include "documents/document_html.h"
+#include "documents/document_queries.h"
 #include "documents/sample_invoice.h"
 #include "store/clock.h"
 #include "store/pos_error.h"
@@ -45,15 +45,15 @@ std::map<std::string, std::string> workingCopy(const Json& args) {
 
 }  // namespace
 
-void addDocumentRenderCommands(CommandRegistry& registry, Session& session, DocumentLoader loadDocument) {
-  registry.addSync("renderDocumentHtml", [&session, loadDocument = std::move(loadDocument)](const Json& args) {
+// A stored document as a page, and the settings screen's sample invoice.
+void addDocumentRenderCommands(CommandRegistry& registry, Session& session) {
+  registry.addSync("renderDocumentHtml", [&session](const Json& args) {
     const auto ctx = session.requireContext();
     documents::DocumentRenderOptions options;
     options.templateId = optionalChoice(args, "template", documents::isDocumentTemplate);
     options.lang = optionalChoice(args, "lang", isLanguage);
-    const auto document = loadDocument(ctx, argText(args, "documentId"));
-    if (!document) throw store::PosError("الوثيقة غير موجودة.");
-    return Json(documents::renderDocumentHtml(ctx.db, *document, options));
+    const auto document = documents::getDocument(ctx, argText(args, "documentId"));
+    return Json(documents::renderDocumentHtml(ctx.db, document, options));
   });
 
   registry.addSync("renderSampleInvoice", [&session](const Json& args) {

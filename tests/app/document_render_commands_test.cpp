@@ -4,8 +4,6 @@
 #include <vector>
 
 #include "app/app_fixture.h"
-#include "app/commands_document_render.h"
-#include "documents/sample_invoice.h"
 #include "store/clock.h"
 
 namespace qasirola::app::testing {
@@ -13,21 +11,23 @@ namespace {
 
 using ::testing::HasSubstr;
 
-// The commands over a stand-in for the stored documents: one quote "q1".
+// A stored quote "DEV-…" in the classic template, made by the owner.
 class DocumentRenderCommandsTest : public AppTest {
  protected:
   void SetUp() override {
     open();
-    addDocumentRenderCommands(app_->commands(), app_->session(),
-                              [](const store::DomainContext&, const std::string& id) -> std::optional<documents::Document> {
-                                if (id != "q1") return std::nullopt;
-                                auto quote = documents::sampleInvoice("2026-03-31", "Sous 8 jours");
-                                quote.type = "quote";
-                                quote.ref = "DEV-2026-0042";
-                                quote.templateId = "classic";
-                                return quote;
-                              });
+    signIn(OWNER_PIN);
+    const Json line = {{"name", "Article"}, {"qty", "2"}, {"unitPrice", 60000}, {"taxRate", 2000}};
+    quoteId_ = ok("createDocument", {{"input",
+                                      {{"type", "quote"},
+                                       {"customerName", "Société Atlas"},
+                                       {"template", "classic"},
+                                       {"lines", Json::array({line})}}}})["id"]
+                   .get<std::string>();
+    ok("lock");
   }
+  std::string quoteId_;
+
   Json refused(const std::string& cmd, const Json& args) {
     const auto reply = call(cmd, args);
     EXPECT_EQ(reply["ok"], false) << cmd << " " << args.dump() << " " << reply.dump();
@@ -36,27 +36,27 @@ class DocumentRenderCommandsTest : public AppTest {
 };
 
 TEST_F(DocumentRenderCommandsTest, RendersAStoredDocumentWithTheChosenTemplateAndLanguage) {
-  EXPECT_EQ(refused("renderDocumentHtml", {{"documentId", "q1"}})["message"], "سجّل الدخول أولاً.");
+  EXPECT_EQ(refused("renderDocumentHtml", {{"documentId", quoteId_}})["message"], "سجّل الدخول أولاً.");
   signIn(CASHIER_PIN);
-  const auto own = ok("renderDocumentHtml", {{"documentId", "q1"}}).get<std::string>();
+  const auto own = ok("renderDocumentHtml", {{"documentId", quoteId_}}).get<std::string>();
   EXPECT_THAT(own, HasSubstr("<body class=\"t-classic\">"));
   EXPECT_THAT(own, HasSubstr("<html lang=\"fr\" dir=\"ltr\">"));
   EXPECT_THAT(own, HasSubstr("<h1 class=\"doc-title\">DEVIS</h1>"));
   const auto chosen =
-      ok("renderDocumentHtml", {{"documentId", "q1"}, {"template", "elegant"}, {"lang", "ar"}}).get<std::string>();
+      ok("renderDocumentHtml", {{"documentId", quoteId_}, {"template", "elegant"}, {"lang", "ar"}}).get<std::string>();
   EXPECT_THAT(chosen, HasSubstr("<body class=\"t-elegant\">"));
   EXPECT_THAT(chosen, HasSubstr("<html lang=\"ar\" dir=\"rtl\">"));
   // The screens' "default" choices send empty texts.
-  EXPECT_THAT(ok("renderDocumentHtml", {{"documentId", "q1"}, {"template", ""}, {"lang", ""}}).get<std::string>(),
+  EXPECT_THAT(ok("renderDocumentHtml", {{"documentId", quoteId_}, {"template", ""}, {"lang", ""}}).get<std::string>(),
               HasSubstr("t-classic"));
 
   EXPECT_EQ(refused("renderDocumentHtml", {{"documentId", "nope"}})["message"], "الوثيقة غير موجودة.");
   const std::vector<Json> faulty = {
       Json::object(),
       {{"documentId", 7}},
-      {{"documentId", "q1"}, {"template", "fancy"}},
-      {{"documentId", "q1"}, {"template", 1}},
-      {{"documentId", "q1"}, {"lang", "en"}},
+      {{"documentId", quoteId_}, {"template", "fancy"}},
+      {{"documentId", quoteId_}, {"template", 1}},
+      {{"documentId", quoteId_}, {"lang", "en"}},
   };
   for (const auto& args : faulty) EXPECT_EQ(refused("renderDocumentHtml", args)["code"], "invalid_args") << args.dump();
 }

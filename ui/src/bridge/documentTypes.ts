@@ -119,6 +119,7 @@ export interface DocumentYearTotals {
   count: number;
   total: number;
   paid: number;
+  unpaid: number;
 }
 
 /** One line's figures, `position` counting the lines sent from 1. */

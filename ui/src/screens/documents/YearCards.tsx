@@ -5,7 +5,7 @@ import { useLoad } from '../../components/useLoad';
 import { formatMoney } from '../../format';
 import { todayUtc, yearCountLabel } from './documentsModel';
 
-const NO_TOTALS = { count: 0, total: 0, paid: 0 };
+const NO_TOTALS = { count: 0, total: 0, paid: 0, unpaid: 0 };
 
 /** This year's count and totals of the tab's documents, cancelled ones left out by the core. */
 export function YearCards({ type }: { type: DocumentType }) {
@@ -16,7 +16,7 @@ export function YearCards({ type }: { type: DocumentType }) {
     <div class="stat-grid">
       <Stat label={yearCountLabel(type, year)} value={totals.count} />
       <Stat label="المجموع مع الضريبة" value={formatMoney(totals.total)} />
-      {type === 'invoice' && <Stat label="غير مؤدى" value={formatMoney(totals.total - totals.paid)} />}
+      {type === 'invoice' && <Stat label="غير مؤدى" value={formatMoney(totals.unpaid)} />}
     </div>
   );
 }
