@@ -26,6 +26,7 @@ Application::Application(SessionOptions options)
   addSellingCommands(commands_, session_);
   addSettingsScreenCommands(commands_, session_);
   addReportCommands(commands_, session_);
+  addImportExportCommands(commands_, session_);
 }
 
 Application::~Application() { executor_.stop(); }

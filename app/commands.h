@@ -23,5 +23,6 @@ void addPurchaseCommands(CommandRegistry& registry, Session& session);
 void addSellingCommands(CommandRegistry& registry, Session& session);
 void addSettingsScreenCommands(CommandRegistry& registry, Session& session);
 void addReportCommands(CommandRegistry& registry, Session& session);
+void addImportExportCommands(CommandRegistry& registry, Session& session);
 
 }  // namespace qasirola::app
