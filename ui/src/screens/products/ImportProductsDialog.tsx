@@ -1,5 +1,5 @@
 import { useState } from 'preact/hooks';
-import { call } from '../../bridge';
+import { call, errorMessage } from '../../bridge';
 import type { ImportReport } from '../../bridge/commands';
 import { FilePicker } from '../../components/FilePicker';
 import { Modal } from '../../components/Modal';
@@ -7,7 +7,6 @@ import { guessMapping, importLines, PRODUCT_COLUMNS, type ColumnMapping, type Pr
 import { readTableFile, TABLE_FILE_ACCEPT, type Table } from '../../files/tableFile';
 import { runActionAsync } from '../../state/actions';
 import { toast } from '../../state/toasts';
-import { errorMessage } from '../../bridge';
 
 const PREVIEW_ROWS = 5;
 
