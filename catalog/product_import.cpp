@@ -226,8 +226,6 @@ ImportReport importProducts(const store::DomainContext& ctx, const std::vector<I
   ImportReport report;
   try {
     ctx.db.tx([&] {
-      // Any refused line undoes the whole import, so its lines need no savepoint of their own.
-      store::Database::FlatNesting flat(ctx.db);
       Importer importer(ctx, report);
       for (std::size_t i = 0; i < rows.size(); ++i) {
         try {

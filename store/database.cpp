@@ -246,21 +246,16 @@ void Database::execSimple(const char* sql) {
 }
 
 void Database::beginTx() {
-  const bool flat = depth_ > 0 && flat_ > 0;
   if (depth_ == 0) {
     execSimple("BEGIN IMMEDIATE;");
-  } else if (!flat) {
+  } else {
     execSimple(("SAVEPOINT sp" + std::to_string(depth_) + ";").c_str());
   }
-  flatLevels_.push_back(flat);
   ++depth_;
 }
 
 void Database::commitTx() {
   --depth_;
-  const bool flat = flatLevels_.back();
-  flatLevels_.pop_back();
-  if (flat) return;
   if (depth_ == 0) {
     const int rc = sqlite3_exec(db_, "COMMIT;", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) {
@@ -276,9 +271,6 @@ void Database::commitTx() {
 
 void Database::rollbackTx() noexcept {
   --depth_;
-  const bool flat = flatLevels_.back();
-  flatLevels_.pop_back();
-  if (flat) return;
   if (depth_ == 0) {
     sqlite3_exec(db_, "ROLLBACK;", nullptr, nullptr, nullptr);
   } else {

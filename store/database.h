@@ -83,21 +83,6 @@ class Database {
     }
   }
 
-  // While one lives, transactions opened inside the current one add no savepoint: a level that
-  // fails leaves its writes to the outer level, which must then undo the whole. For a batch that
-  // is all or nothing (an import of thousands of records), where a savepoint per record would copy
-  // every page the record touches.
-  class FlatNesting {
-   public:
-    explicit FlatNesting(Database& db) : db_(db) { ++db_.flat_; }
-    ~FlatNesting() { --db_.flat_; }
-    FlatNesting(const FlatNesting&) = delete;
-    FlatNesting& operator=(const FlatNesting&) = delete;
-
-   private:
-    Database& db_;
-  };
-
   // Adds a listener called after every committed change; the returned function removes it.
   std::function<void()> onCommit(std::function<void()> listener);
   void markDirty();
@@ -142,9 +127,6 @@ class Database {
 
   sqlite3* db_ = nullptr;
   int depth_ = 0;
-  int flat_ = 0;
-  // The levels opened while nesting was flat: they have no savepoint to release or roll back to.
-  std::vector<bool> flatLevels_;
   std::uint64_t version_ = 0;
   std::uint64_t savedVersion_ = 0;
   struct Listeners {

@@ -52,37 +52,6 @@ TEST(DatabaseTx, FailureOfOutermostRollsBackEverythingAndRethrowsTheSameError) {
   EXPECT_EQ(db->depth(), 0);
 }
 
-TEST(DatabaseTx, FlatNestingLeavesAFailedLevelsWritesForTheOuterLevelToUndo) {
-  auto db = freshDb();
-  struct Marker {};
-  db->tx([&] {
-    Database::FlatNesting flat(*db);
-    try {
-      db->tx([&] {
-        db->run("INSERT INTO t (v) VALUES ('inner')");
-        db->tx([&] { db->run("INSERT INTO t (v) VALUES ('deeper')"); });
-        throw Marker{};
-      });
-    } catch (const Marker&) {
-    }
-    EXPECT_EQ(db->value("SELECT count(*) FROM t"), 2);
-    EXPECT_EQ(db->depth(), 1);
-  });
-  EXPECT_EQ(db->value("SELECT count(*) FROM t"), 2);
-  // Once the flat scope ends, nested levels have their savepoints again.
-  db->tx([&] {
-    try {
-      db->tx([&] {
-        db->run("INSERT INTO t (v) VALUES ('undone')");
-        throw Marker{};
-      });
-    } catch (const Marker&) {
-    }
-  });
-  EXPECT_EQ(db->value("SELECT count(*) FROM t"), 2);
-  EXPECT_EQ(db->depth(), 0);
-}
-
 TEST(DatabaseTx, ReturnsTheBodysResult) {
   auto db = freshDb();
   const int n = db->tx([&] {
