@@ -28,6 +28,7 @@ Application::Application(SessionOptions options)
   addReportCommands(commands_, session_);
   addDocumentCommands(commands_, session_);
   addDocumentRenderCommands(commands_, session_);
+  addImportExportCommands(commands_, session_);
 }
 
 Application::~Application() { executor_.stop(); }

@@ -21,6 +21,11 @@ inline constexpr std::size_t MAX_RESTORE_REQUEST_BYTES = std::size_t{1} << 30;
 inline constexpr const char* RESTORE_COMMAND = "restoreShop";
 // A restore request is a handful of values; more in a body that large is not a restore.
 inline constexpr std::size_t MAX_RESTORE_REQUEST_VALUES = 32;
+// An import of products carries the lines of a whole file (at most 50,000, each a record of a
+// dozen short texts): its own limits, well below a restore's bytes and far below its memory.
+inline constexpr std::size_t MAX_IMPORT_REQUEST_BYTES = std::size_t{64} << 20;
+inline constexpr const char* IMPORT_COMMAND = "importProducts";
+inline constexpr std::size_t MAX_IMPORT_REQUEST_VALUES = 50'001 * 20;
 // Records nest at most this many levels, the request record itself being the first; the deepest
 // records the screens send are a few levels deep.
 inline constexpr int MAX_REQUEST_DEPTH = 32;

@@ -25,5 +25,6 @@ void addSettingsScreenCommands(CommandRegistry& registry, Session& session);
 void addReportCommands(CommandRegistry& registry, Session& session);
 void addDocumentCommands(CommandRegistry& registry, Session& session);
 void addDocumentRenderCommands(CommandRegistry& registry, Session& session);
+void addImportExportCommands(CommandRegistry& registry, Session& session);
 
 }  // namespace qasirola::app

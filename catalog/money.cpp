@@ -81,9 +81,10 @@ std::string replaceFirstComma(std::string_view text) {
 
 }  // namespace
 
-std::int64_t parseAmount(std::string_view text) {
-  const std::string compact = replaceFirstComma(removeWhitespace(text));
-  return readDecimalScaled(compact, 2).value_or(0);
+std::int64_t parseAmount(std::string_view text) { return readAmount(text).value_or(0); }
+
+std::optional<std::int64_t> readAmount(std::string_view text) {
+  return readDecimalScaled(replaceFirstComma(removeWhitespace(text)), 2);
 }
 
 std::int64_t toCentimes(const nlohmann::json& value) {

@@ -15,6 +15,8 @@ namespace qasirola::catalog {
 
 // Text typed by a user ("1 234,56") to centimes; empty or unreadable text gives 0.
 std::int64_t parseAmount(std::string_view text);
+// The same reading, with nullopt for a text that is not an amount (empty included).
+std::optional<std::int64_t> readAmount(std::string_view text);
 // A decimal amount in dirhams from the platform (number or text such as "99,90 DH") to centimes;
 // anything else, or a value that is not a number, gives 0.
 std::int64_t toCentimes(const nlohmann::json& value);

@@ -38,17 +38,6 @@ void requireProductRanges(const ProductInput& input) {
   openingUnits(input.openingQty);
 }
 
-void requireFreeBarcode(store::Database& db, const Value& barcode, const std::optional<std::string>& productId) {
-  if (barcode.is_null()) return;
-  const bool usedByProduct =
-      db.get("SELECT 1 FROM products WHERE barcode = ? AND active = 1 AND id IS NOT ?",
-             Params::array({barcode, optionalValue(productId)}))
-          .has_value();
-  const bool usedByVariant =
-      usedByProduct || db.get("SELECT 1 FROM variants WHERE barcode = ? AND active = 1", Params::array({barcode})).has_value();
-  if (usedByProduct || usedByVariant) throw store::PosError("هذا الباركود مستعمل لمنتج آخر.");
-}
-
 void updateProduct(store::Database& db, const ProductInput& input, Params values) {
   // The fields a caller leaves out keep their stored value.
   auto keep = [&](const char* column, std::optional<Value> value) {
@@ -106,6 +95,17 @@ void insertProduct(const store::DomainContext& ctx, const ProductInput& input, c
 }
 
 }  // namespace
+
+void requireFreeBarcode(store::Database& db, const store::Value& barcode, const std::optional<std::string>& productId) {
+  if (barcode.is_null()) return;
+  const bool usedByProduct =
+      db.get("SELECT 1 FROM products WHERE barcode = ? AND active = 1 AND id IS NOT ?",
+             Params::array({barcode, optionalValue(productId)}))
+          .has_value();
+  const bool usedByVariant =
+      usedByProduct || db.get("SELECT 1 FROM variants WHERE barcode = ? AND active = 1", Params::array({barcode})).has_value();
+  if (usedByProduct || usedByVariant) throw store::PosError(std::string(BARCODE_TAKEN));
+}
 
 std::int64_t openingUnits(std::optional<double> qty) {
   if (!qty) return 0;

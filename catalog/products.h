@@ -39,6 +39,12 @@ void archiveProduct(const store::DomainContext& ctx, std::string_view productId)
 void toggleFavorite(const store::DomainContext& ctx, std::string_view productId);
 std::optional<store::Row> getProduct(store::Database& db, std::string_view productId);
 
+inline constexpr std::string_view BARCODE_TAKEN = "هذا الباركود مستعمل لمنتج آخر.";
+
+// Refuses a barcode (none passes) that an active product other than `productId`, or any active
+// variant, already carries.
+void requireFreeBarcode(store::Database& db, const store::Value& barcode, const std::optional<std::string>& productId);
+
 // Whole units of an opening quantity typed by a user (toward zero; 0 when absent); refused when
 // it is not a finite number within the stock range.
 std::int64_t openingUnits(std::optional<double> qty);

@@ -783,6 +783,40 @@ export interface Guarded {
   approval?: string;
 }
 
+/** What an import did, or would do; `errors` lists the first 200 refused lines (`row` 1 = the first after the header). */
+export interface ImportReport {
+  written: boolean;
+  products: number;
+  variants: number;
+  categories: number;
+  movements: number;
+  errors: { row: number; message: string }[];
+  errorCount: number;
+}
+
+/** A line of a products file as the core's import reads it: the file's cells as texts. */
+export type ImportRowInput = Partial<
+  Record<
+    | 'name'
+    | 'category'
+    | 'barcode'
+    | 'sku'
+    | 'price'
+    | 'cost'
+    | 'taxRate'
+    | 'quantity'
+    | 'lowStock'
+    | 'unit'
+    | 'variantKind'
+    | 'variantName'
+    | 'priceDelta',
+    string
+  >
+>;
+
+/** The lines of an exported file, every cell a text ready to write. */
+export type ExportRows = Record<string, string>[];
+
 export interface CommandTable {
   startUp: { args: NoArgs; result: AppSnapshot };
   appState: { args: NoArgs; result: AppSnapshot };
@@ -986,6 +1020,17 @@ export interface CommandTable {
   };
   /** The 100 most recent purchases, newest first. */
   supplierPurchases: { args: { supplierId: string }; result: SupplierPurchaseRow[] };
+  /**
+   * Needs `products`. At most 50,000 lines; written in one transaction with one journal entry, only
+   * when no line is refused and `dryRun` is off.
+   */
+  importProducts: { args: { rows: ImportRowInput[]; dryRun?: boolean }; result: ImportReport };
+  /** Needs `products`: each product, then its colours and sizes; `cost` only with `view_costs`. */
+  exportProducts: { args: NoArgs; result: ExportRows };
+  /** Needs `customers`. */
+  exportCustomers: { args: NoArgs; result: ExportRows };
+  /** Needs `suppliers`. */
+  exportSuppliers: { args: NoArgs; result: ExportRows };
   /** Any name not listed is today. */
   periodRange: { args: { name: ReportPeriodName }; result: PeriodRange };
   salesSummary: { args: ReportPeriodArgs; result: SalesSummary };

@@ -27,3 +27,8 @@ function offerBlob(name: string, blob: Blob): void {
 export function utcDate(now = new Date()): string {
   return now.toISOString().slice(0, 10);
 }
+
+/** Offers bytes made here (an Excel workbook…) as a downloaded file. */
+export function downloadBytesFile(name: string, bytes: Uint8Array, type: string): void {
+  offerBlob(name, new Blob([bytes as BlobPart], { type }));
+}

@@ -4,6 +4,7 @@ import type { CustomerRow } from '../../bridge/commands';
 import { AccountSortSelect } from '../../components/AccountSortSelect';
 import { accountStats } from '../../components/accounts';
 import { AccountsTable, type AccountColumn } from '../../components/AccountsTable';
+import { ExportDialog, type ExportColumn } from '../../components/ExportDialog';
 import { Icon } from '../../components/Icon';
 import { SearchBox } from '../../components/SearchBox';
 import { Stat } from '../../components/Stat';
@@ -29,10 +30,20 @@ const LIMIT_COLUMN: AccountColumn<CustomerRow> = {
   ),
 };
 
+const EXPORT_COLUMNS: ExportColumn[] = [
+  { key: 'name', header: 'الاسم' },
+  { key: 'phone', header: 'الهاتف' },
+  { key: 'balance', header: 'الدين', numeric: true },
+  { key: 'creditLimit', header: 'سقف الكريدي', numeric: true },
+  { key: 'note', header: 'ملاحظة' },
+  { key: 'createdAt', header: 'تاريخ الإضافة' },
+];
+
 export function CustomersScreen() {
   const [search, setSearch] = useState('');
   const [debtorsOnly, setDebtorsOnly] = useState(false);
   const [sort, setSort] = useAccountSort('customers');
+  const [exporting, setExporting] = useState(false);
   const [editing, setEditing] = useState<Editing>(undefined);
   const [open, setOpen] = useState<CustomerRow | null>(null);
   const [rows, loading] = useLoad(
@@ -46,6 +57,10 @@ export function CustomersScreen() {
     <div class="page page-wide">
       <header class="page-head">
         <h1 class="page-title">الزبناء</h1>
+        <button type="button" class="btn btn-ghost" onClick={() => setExporting(true)}>
+          <Icon name="download" />
+          تصدير
+        </button>
         <button type="button" class="btn btn-primary" onClick={() => setEditing(null)}>
           <Icon name="plus" />
           زبون جديد
@@ -81,6 +96,15 @@ export function CustomersScreen() {
       />
       {editing !== undefined && <CustomerEditDialog customer={editing} onClose={() => setEditing(undefined)} />}
       {open && <CustomerDialog customer={open} onClose={() => setOpen(null)} />}
+      {exporting && (
+        <ExportDialog
+          title="الزبناء"
+          fileStem="customers"
+          load={() => call('exportCustomers', {})}
+          columns={() => EXPORT_COLUMNS}
+          onClose={() => setExporting(false)}
+        />
+      )}
     </div>
   );
 }

@@ -6,7 +6,10 @@ import { SortSelect } from '../../components/SortSelect';
 import { useLoad } from '../../components/useLoad';
 import { useSortChoice } from '../../components/useSortChoice';
 import { actorCan } from '../../state/app';
+import { ExportDialog } from '../../components/ExportDialog';
+import { productExportColumns } from '../../files/productColumns';
 import { CategoriesDialog } from './CategoriesDialog';
+import { ImportProductsDialog } from './ImportProductsDialog';
 import { ProductDialog } from './ProductDialog';
 import { ProductsTable } from './ProductsTable';
 import { searchProducts } from './searchProducts';
@@ -24,6 +27,7 @@ export function ProductsScreen() {
   const [sort, setSort] = useSortChoice('products');
   const [open, setOpen] = useState<OpenProduct>(undefined);
   const [showCategories, setShowCategories] = useState(false);
+  const [fileDialog, setFileDialog] = useState<'import' | 'export' | null>(null);
 
   const [categories] = useLoad(() => call('listCategories', {}), [], []);
   const [rows, loading] = useLoad(
@@ -42,6 +46,14 @@ export function ProductsScreen() {
         <button type="button" class="btn btn-ghost" onClick={() => setShowCategories(true)}>
           <Icon name="grid" />
           الفئات
+        </button>
+        <button type="button" class="btn btn-ghost" onClick={() => setFileDialog('import')}>
+          <Icon name="upload" />
+          استيراد
+        </button>
+        <button type="button" class="btn btn-ghost" onClick={() => setFileDialog('export')}>
+          <Icon name="download" />
+          تصدير
         </button>
         <button type="button" class="btn btn-primary" onClick={() => setOpen(null)}>
           <Icon name="plus" />
@@ -76,6 +88,16 @@ export function ProductsScreen() {
         />
       )}
       {showCategories && <CategoriesDialog categories={categories} onClose={() => setShowCategories(false)} />}
+      {fileDialog === 'import' && <ImportProductsDialog onClose={() => setFileDialog(null)} />}
+      {fileDialog === 'export' && (
+        <ExportDialog
+          title="المنتجات"
+          fileStem="products"
+          load={() => call('exportProducts', {})}
+          columns={productExportColumns}
+          onClose={() => setFileDialog(null)}
+        />
+      )}
     </div>
   );
 }

@@ -4,6 +4,7 @@ import type { SupplierRow } from '../../bridge/commands';
 import { AccountSortSelect } from '../../components/AccountSortSelect';
 import { accountStats } from '../../components/accounts';
 import { AccountsTable } from '../../components/AccountsTable';
+import { ExportDialog, type ExportColumn } from '../../components/ExportDialog';
 import { Icon } from '../../components/Icon';
 import { SearchBox } from '../../components/SearchBox';
 import { Stat } from '../../components/Stat';
@@ -27,9 +28,18 @@ function receiveGoods(): void {
   openScreen('stock');
 }
 
+const EXPORT_COLUMNS: ExportColumn[] = [
+  { key: 'name', header: 'الاسم' },
+  { key: 'phone', header: 'الهاتف' },
+  { key: 'balance', header: 'ديوننا له', numeric: true },
+  { key: 'note', header: 'ملاحظة' },
+  { key: 'createdAt', header: 'تاريخ الإضافة' },
+];
+
 export function SuppliersScreen() {
   const [search, setSearch] = useState('');
   const [sort, setSort] = useAccountSort('suppliers');
+  const [exporting, setExporting] = useState(false);
   const [editing, setEditing] = useState<Editing>(undefined);
   const [openId, setOpenId] = useState<string | null>(null);
   const [rows, loading] = useLoad(() => call('listSuppliers', { search, sort }), [search, sort], []);
@@ -41,6 +51,10 @@ export function SuppliersScreen() {
     <div class="page page-wide">
       <header class="page-head">
         <h1 class="page-title">الموردون</h1>
+        <button type="button" class="btn btn-ghost" onClick={() => setExporting(true)}>
+          <Icon name="download" />
+          تصدير
+        </button>
         <button type="button" class="btn btn-primary" onClick={() => setEditing(null)}>
           <Icon name="plus" />
           مورد جديد
@@ -77,6 +91,15 @@ export function SuppliersScreen() {
       />
       {editing !== undefined && <SupplierEditDialog supplier={editing} onClose={() => setEditing(undefined)} />}
       {open && <SupplierDialog supplier={open} onClose={() => setOpenId(null)} />}
+      {exporting && (
+        <ExportDialog
+          title="الموردون"
+          fileStem="suppliers"
+          load={() => call('exportSuppliers', {})}
+          columns={() => EXPORT_COLUMNS}
+          onClose={() => setExporting(false)}
+        />
+      )}
     </div>
   );
 }
