@@ -91,7 +91,7 @@ void addBackupCommands(CommandRegistry& registry, Session& session) {
 
   registry.addSync("copyToSecondBackupPlace", [&session](const Json&) {
     session.requireActorPermission(PERM);
-    session.mirrorNewestDaily();
+    session.mirrorNewestDaily(true);
     return secondPlaceStatus(session.backupMirror());
   });
 

@@ -390,8 +390,8 @@ void Session::requireActorPermission(std::string_view perm) {
   }
 }
 
-void Session::mirrorNewestDaily() {
-  if (store_) mirror_->copyNewestDaily(store_);
+void Session::mirrorNewestDaily(bool evenIfThere) {
+  if (store_) mirror_->copyNewestDaily(store_, evenIfThere);
 }
 
 store::Engine& Session::engine() {

@@ -90,7 +90,7 @@ class Session {
   store::BackupMirror& backupMirror() { return *mirror_; }
   // Copies the newest daily backup to the second place when it lacks it (after a start, when the
   // place is chosen, on the owner's request).
-  void mirrorNewestDaily();
+  void mirrorNewestDaily(bool evenIfThere = false);
   Json snapshot();
 
   const std::string& phase() const { return phase_; }

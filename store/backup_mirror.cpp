@@ -318,13 +318,13 @@ void BackupMirror::queue(std::function<void(const std::string& folder)> job) {
   });
 }
 
-void BackupMirror::copyNewestDaily(std::shared_ptr<const VaultStore> store) {
-  queue([this, store = std::move(store)](const std::string& folder) {
+void BackupMirror::copyNewestDaily(std::shared_ptr<const VaultStore> store, bool evenIfThere) {
+  queue([this, store = std::move(store), evenIfThere](const std::string& folder) {
     auto names = store->list(VaultStore::BACKUP_PREFIX);
     std::erase_if(names, [](const std::string& n) { return !isDailyName(n); });
     if (names.empty()) return;
     const std::string& name = names.back();
-    {
+    if (!evenIfThere) {
       Fd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
       if (dir.get() < 0) fail("opening the folder", errno);
       struct stat st {};

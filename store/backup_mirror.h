@@ -85,8 +85,9 @@ class BackupMirror {
   // STALE_AFTER, or no copy at all yet. Empty without a second place.
   std::vector<MirrorWarning> warnings() const;
 
-  // Copies the store's newest daily backup unless the place already has it.
-  void copyNewestDaily(std::shared_ptr<const VaultStore> store);
+  // Copies the store's newest daily backup unless the place already has it (or always, when asked
+  // for: the user's "copy now" after mending the place).
+  void copyNewestDaily(std::shared_ptr<const VaultStore> store, bool evenIfThere = false);
   // Copies an exported backup under `name` (qasirola-backup-YYYY-MM-DD.qlpos).
   void copyExport(std::string name, std::shared_ptr<const std::vector<std::uint8_t>> bytes);
   // Blocks until no copy waits or runs.

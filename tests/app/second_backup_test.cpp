@@ -65,7 +65,7 @@ TEST_F(SecondBackupTest, DailyBackupAndExportsReachTheChosenFolder) {
   fs::rename(stick_.path().string() + "-away", stick_.path());
   ok("copyToSecondBackupPlace");
   waitForCopies();
-  EXPECT_EQ(ok("secondBackupPlace")["warnings"], Json::array()) << "today's daily copy is there again";
+  EXPECT_EQ(ok("secondBackupPlace")["warnings"], Json::array()) << "today's daily copy written again";
 
   EXPECT_EQ(ok("setSecondBackupPlace", {{"folder", ""}})["folder"], "");
   EXPECT_EQ(ok("secondBackupPlace")["warnings"], Json::array());

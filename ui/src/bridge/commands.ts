@@ -810,7 +810,7 @@ export interface CommandTable {
    * folder, or '' to remove the place; refused with the reason. Copies today's backup there.
    */
   setSecondBackupPlace: { args: { folder: string }; result: SecondPlaceStatus };
-  /** Needs `backup`. Copies the newest daily backup when the place lacks it. */
+  /** Needs `backup`. Copies the newest daily backup to the place again. */
   copyToSecondBackupPlace: { args: NoArgs; result: SecondPlaceStatus };
   /**
    * Needs `backup`. At least 8 characters (refused with code "password"); protects the backups
