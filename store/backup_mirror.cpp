@@ -28,7 +28,7 @@ constexpr std::string_view kExportPattern = "qasirola-backup-0000-00-00.qlpos";
 constexpr std::string_view kTempMarker = ".tmp-";
 
 constexpr const char* FOLDER_INVALID = "مسار المجلد غير صالح.";
-constexpr const char* FOLDER_NOT_ABSOLUTE = "اكتب المسار الكامل للمجلد، يبدأ بـ / (مثل /media/usb).";
+constexpr const char* FOLDER_NOT_ABSOLUTE = "اكتب المسار الكامل للمجلد، من جذر القرص.";
 constexpr const char* FOLDER_MISSING = "المجلد غير موجود. وصّل الذاكرة أو القرص ثم أعد المحاولة.";
 constexpr const char* FOLDER_NOT_A_FOLDER = "هذا المسار ليس مجلداً.";
 constexpr const char* FOLDER_NOT_WRITABLE = "لا يمكن الكتابة في هذا المجلد.";

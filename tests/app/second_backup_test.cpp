@@ -33,7 +33,7 @@ TEST_F(SecondBackupTest, DailyBackupAndExportsReachTheChosenFolder) {
 
   EXPECT_EQ(ok("secondBackupPlace")["folder"], "");
   EXPECT_EQ(call("setSecondBackupPlace", {{"folder", "usb"}})["error"]["message"],
-            "اكتب المسار الكامل للمجلد، يبدأ بـ / (مثل /media/usb).");
+            "اكتب المسار الكامل للمجلد، من جذر القرص.");
   EXPECT_EQ(call("setSecondBackupPlace", {{"folder", 7}})["error"]["code"], "invalid_args");
 
   ok("setSecondBackupPlace", {{"folder", stick_.path().string()}});

@@ -152,7 +152,7 @@ TEST_F(BackupMirrorTest, RefusesAFolderItCannotUseWithAReason) {
     std::string message;
   };
   const Case cases[] = {
-      {"media/usb", "اكتب المسار الكامل للمجلد، يبدأ بـ / (مثل /media/usb)."},
+      {"media/usb", "اكتب المسار الكامل للمجلد، من جذر القرص."},
       {(elsewhere_.path() / "absent").string(), "المجلد غير موجود. وصّل الذاكرة أو القرص ثم أعد المحاولة."},
       {(elsewhere_.path() / "file").string(), "هذا المسار ليس مجلداً."},
       {(data_.path() / "files").string(), "اختر مجلداً خارج مجلد بيانات البرنامج، ويُفضَّل على قرص آخر."},

@@ -42,13 +42,14 @@ describe('the second backup place', () => {
 
     await folder.fill('media/usb');
     await save.click();
-    await expectToast(page, 'اكتب المسار الكامل للمجلد، يبدأ بـ / (مثل /media/usb).');
+    await expectToast(page, 'اكتب المسار الكامل للمجلد، من جذر القرص.');
 
     await folder.fill(stick);
     await save.click();
     await expectToast(page, 'تم حفظ المكان الثاني');
     // A new shop has no daily backup yet: nothing has reached the place.
     await card.locator('[data-code="never"]').waitFor();
+    await card.scrollIntoViewIfNeeded();
     await page.screenshot({ path: path.join(SHOTS_DIR, 'second-place-1-chosen.png') });
 
     const downloading = page.waitForEvent('download');
@@ -62,6 +63,7 @@ describe('the second backup place', () => {
     expect(existsSync(copied)).toBe(true);
     expect(readFileSync(copied).subarray(0, 6).toString('latin1')).toBe('QLPOS1');
     expect(name).toMatch(/\.qlpos$/);
+    await card.scrollIntoViewIfNeeded();
     await page.screenshot({ path: path.join(SHOTS_DIR, 'second-place-2-copied.png') });
 
     // The stick is pulled out: the download still works, the card warns.
@@ -70,6 +72,7 @@ describe('the second backup place', () => {
     await page.getByRole('button', { name: 'تنزيل نسخة الآن' }).click();
     await again;
     await card.locator('[data-code="missing"]').waitFor();
+    await card.scrollIntoViewIfNeeded();
     await page.screenshot({ path: path.join(SHOTS_DIR, 'second-place-3-missing.png') });
 
     await card.getByRole('button', { name: 'إلغاء المكان' }).click();

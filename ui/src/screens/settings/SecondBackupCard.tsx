@@ -64,46 +64,49 @@ export function SecondBackupCard() {
         تُكتب كل نسخة يومية وكل نسخة تنزّلها في هذا المجلد أيضاً (ذاكرة USB أو قرص في الشبكة)، فلا يضيع المحل إذا تعطّل قرص
         الجهاز.
       </p>
-      <label class="field">
-        <span>مسار المجلد</span>
-        <input
-          name="second_backup_folder"
-          dir="ltr"
-          autocomplete="off"
-          placeholder="/media/usb/qasirola"
-          value={draft}
-          onInput={(e) => setDraft((e.currentTarget as HTMLInputElement).value)}
-        />
-      </label>
-      <div class="row">
-        <button
-          type="button"
-          class="btn btn-primary"
-          disabled={busy || !folder || folder === status.folder}
-          onClick={() => void act(() => call('setSecondBackupPlace', { folder }), 'تم حفظ المكان الثاني')}
-        >
-          حفظ المكان
-        </button>
-        {status.folder && (
-          <>
-            <button
-              type="button"
-              class="btn btn-secondary"
-              disabled={busy || status.copying}
-              onClick={() => void act(() => call('copyToSecondBackupPlace', {}), '')}
-            >
-              نسخ الآن
-            </button>
-            <button
-              type="button"
-              class="btn btn-secondary"
-              disabled={busy}
-              onClick={() => void act(() => call('setSecondBackupPlace', { folder: '' }), 'تم إلغاء المكان الثاني')}
-            >
-              إلغاء المكان
-            </button>
-          </>
-        )}
+      <div class="form">
+        <label class="field">
+          <span>مسار المجلد</span>
+          <input
+            type="text"
+            name="second_backup_folder"
+            dir="ltr"
+            autocomplete="off"
+            placeholder="/media/usb/qasirola"
+            value={draft}
+            onInput={(e) => setDraft((e.currentTarget as HTMLInputElement).value)}
+          />
+        </label>
+        <div class="row">
+          <button
+            type="button"
+            class="btn btn-primary"
+            disabled={busy || !folder || folder === status.folder}
+            onClick={() => void act(() => call('setSecondBackupPlace', { folder }), 'تم حفظ المكان الثاني')}
+          >
+            حفظ المكان
+          </button>
+          {status.folder && (
+            <>
+              <button
+                type="button"
+                class="btn btn-secondary"
+                disabled={busy || status.copying}
+                onClick={() => void act(() => call('copyToSecondBackupPlace', {}), '')}
+              >
+                نسخ الآن
+              </button>
+              <button
+                type="button"
+                class="btn btn-secondary"
+                disabled={busy}
+                onClick={() => void act(() => call('setSecondBackupPlace', { folder: '' }), 'تم إلغاء المكان الثاني')}
+              >
+                إلغاء المكان
+              </button>
+            </>
+          )}
+        </div>
       </div>
       {status.folder && (
         <p class="muted" data-testid="second-place-last">
