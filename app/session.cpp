@@ -42,6 +42,7 @@ Session::Session(ShopExecutor& executor, EventPublisher& events, SessionOptions 
     : executor_(executor),
       events_(events),
       options_(std::move(options)),
+      mirror_(std::make_unique<store::BackupMirror>(options_.dataFolder)),
       inactivity_(executor.executor(), options_.inactivityLockAfter, [this] { lockFromIdle(); }) {}
 
 Session::~Session() = default;
@@ -82,6 +83,7 @@ void Session::finishBoot(std::shared_ptr<store::VaultStore> store, std::shared_p
   transition_ = false;
   if (engine) {
     adoptEngine(std::move(engine));
+    mirrorNewestDaily();
     setPhase("locked");
   } else {
     setPhase("setup");
@@ -386,6 +388,10 @@ void Session::requireActorPermission(std::string_view perm) {
   if (!actor_ || !access::hasPermission(*actor_, perm)) {
     throw store::PosError("ليست لديك صلاحية لهذه العملية.", "forbidden");
   }
+}
+
+void Session::mirrorNewestDaily(bool evenIfThere) {
+  if (store_) mirror_->copyNewestDaily(store_, evenIfThere);
 }
 
 store::Engine& Session::engine() {

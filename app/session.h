@@ -14,6 +14,7 @@
 #include "app/command_registry.h"
 #include "app/inactivity.h"
 #include "app/pin_queue.h"
+#include "store/backup_mirror.h"
 #include "store/context.h"
 #include "store/engine.h"
 
@@ -85,6 +86,11 @@ class Session {
   // The open shop; "engine_not_ready" when there is none.
   store::Engine& engine();
   bool hasEngine() const { return engine_ != nullptr; }
+  // The second backup place of this machine.
+  store::BackupMirror& backupMirror() { return *mirror_; }
+  // Copies the newest daily backup to the second place when it lacks it (after a start, when the
+  // place is chosen, on the owner's request).
+  void mirrorNewestDaily(bool evenIfThere = false);
   Json snapshot();
 
   const std::string& phase() const { return phase_; }
@@ -112,6 +118,7 @@ class Session {
 
   std::shared_ptr<store::VaultStore> store_;
   std::shared_ptr<store::Engine> engine_;
+  std::unique_ptr<store::BackupMirror> mirror_;
   std::string phase_ = "boot";
   std::string error_;
   std::optional<store::Actor> actor_;

@@ -3,6 +3,7 @@
 #include "catalog/formats.h"
 #include "catalog/money.h"
 #include "selling/receipts.h"
+#include "store/journal_anchor.h"
 
 namespace qasirola::selling {
 
@@ -69,6 +70,14 @@ std::string zReportHtml(store::Database& db, const nlohmann::json& report, const
   body += row("المعدود", money(field(report, "countedCash")), true);
   body += row("الفرق", money(field(report, "difference")), true);
   body += "</table>\n";
+  // The closing's own journal entry, printed so that a later deletion of the journal's newest
+  // entries shows against the paper. Read from the journal, so a reprint shows the same anchor.
+  if (const auto& session = field(report, "sessionId"); session.is_string()) {
+    if (const auto anchor = store::anchorOfEntry(db, "session_close", session.get<std::string>())) {
+      body += "<div class=\"sep\"></div>\n<div class=\"c sm\">بصمة السجل: <span dir=\"ltr\">" +
+              store::anchorText(*anchor) + "</span></div>\n";
+    }
+  }
   return receiptFrame(db, body);
 }
 

@@ -2,6 +2,8 @@
 
 #include "selling/z_report_html.h"
 #include "selling_fixture.h"
+#include "accounts/sessions.h"
+#include "store/journal.h"
 #include "store/settings.h"
 
 namespace qasirola::selling::testing {
@@ -54,6 +56,23 @@ TEST_F(ZReportTest, AbsentFiguresPrintAsZeroAndOnlineCashShowsWhenThereIsSome) {
   EXPECT_THAT(html, HasSubstr("<td>كريدي</td><td class=\"amt\">0,00</td>"));
   EXPECT_THAT(html, Not(HasSubstr("المسؤول")));
   EXPECT_THAT(html, HasSubstr("size: 58mm auto"));
+}
+
+// The anchor is the closing's own entry: a later entry does not move it, so a reprint matches the
+// paper printed at closing.
+TEST_F(ZReportTest, CarriesTheAnchorOfTheClosingEntryOnEveryPrint) {
+  openSession();
+  const auto report = accounts::toJson(accounts::closeSession(ctxFor(manager), 0));
+  const auto closing = *db->get("SELECT seq, hash FROM journal ORDER BY seq DESC LIMIT 1");
+  const std::string line = "<div class=\"c sm\">بصمة السجل: <span dir=\"ltr\">" +
+                           std::to_string(closing["seq"].get<std::int64_t>()) + ":" +
+                           closing["hash"].get<std::string>().substr(0, 16) + "</span></div>";
+  EXPECT_THAT(zReportHtml(*db, report), HasSubstr(line));
+
+  accounts::openSession(ctxFor(cashier), 0);
+  EXPECT_THAT(zReportHtml(*db, report), HasSubstr(line));
+  // A report whose closing is not in the journal prints no anchor.
+  EXPECT_THAT(zReportHtml(*db, {{"sessionId", "elsewhere"}}), Not(HasSubstr("بصمة السجل")));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -141,6 +142,74 @@ TEST_F(AuditToolTest, FileThatCannotBeOpenedExitsWithTwo) {
   EXPECT_EQ(run((dir_ / "missing.qlpos").string(), "x\n").exitCode, 2);
   EXPECT_EQ(run("", "").exitCode, 2);
   EXPECT_EQ(run(file.string() + " extra", "").exitCode, 2);
+}
+
+// The Z report carries "SEQ:HASH16" of the journal's newest entry at closing; a backup is checked
+// against it. A chain whose newest entries were cut off still verifies, the anchor does not.
+TEST_F(AuditToolTest, ChecksTheAnchorPrintedOnPaper) {
+  const DeviceKey device = DeviceKey::generate();
+  auto vault = Vault::create(device, kPassword);
+  auto shop = smallShop();
+  DomainContext ctx{*shop, Actor{"u-1", "المالك", "owner"}, std::nullopt, nullptr};
+  appendJournal(ctx, "cash_move", "m-1", json{{"amount", 1000}});
+  appendJournal(ctx, "cash_move", "m-2", json{{"amount", 2000}});
+  const auto anchorOf = [&](int seq) {
+    return std::to_string(seq) + ":" +
+           shop->value("SELECT hash FROM journal WHERE seq = ?", Params::array({seq})).get<std::string>().substr(0, 16);
+  };
+  const std::string third = anchorOf(3);
+  const std::string fifth = anchorOf(5);
+  const fs::path whole = write("whole.qlpos", vault->seal(shop->snapshot().image));
+  // Someone removes the last two entries (the paper of entry 5 is already printed).
+  shop->run("DELETE FROM journal WHERE seq > 3");
+  const fs::path cut = write("cut.qlpos", vault->seal(shop->snapshot().image));
+  const std::string password = std::string(kPassword) + "\n";
+
+  struct Case {
+    fs::path file;
+    std::string anchor;
+    int exitCode;
+    std::string says;
+  };
+  const std::string wrongHash = "3:" + std::string(16, '0');
+  const Case cases[] = {
+      {whole, fifth, 0, "anchor: ok: entry 5 matches, 0 entries after it\n"},
+      {whole, third, 0, "anchor: ok: entry 3 matches, 2 entries after it\n"},
+      {whole, wrongHash, 1, "anchor: hash differs at entry 3: the file has " + third.substr(2) + ", the anchor says " +
+                                std::string(16, '0') + "\n"},
+      {cut, fifth, 1, "anchor: entries deleted: the newest entry in the file is 3, the anchor is 5 (2 or more entries missing)\n"},
+      {cut, third, 1, "anchor: entry 3 matches, but entries were deleted after it: numbers up to 5 were given out, "
+                      "the newest entry left is 3 (2 missing)\n"},
+  };
+  for (const auto& c : cases) {
+    const RunResult result = run(c.file.string() + " --anchor " + c.anchor, password);
+    EXPECT_EQ(result.exitCode, c.exitCode) << c.anchor << "\n" << result.output;
+    EXPECT_NE(result.output.find(c.says), std::string::npos) << result.output;
+    EXPECT_NE(result.output.find("journal: ok\n"), std::string::npos) << "the chain alone sees nothing\n" << result.output;
+  }
+
+  // The whole hash, in capitals, before the file name.
+  const std::string fullHash = shop->value("SELECT hash FROM journal WHERE seq = 3").get<std::string>();
+  std::string upper = fullHash;
+  for (auto& ch : upper) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+  EXPECT_EQ(run("--anchor 3:" + upper + " " + whole.string(), password).exitCode, 0);
+}
+
+TEST_F(AuditToolTest, RefusesAMalformedAnchorBeforeAskingForThePassword) {
+  const DeviceKey device = DeviceKey::generate();
+  const fs::path file = write("shop.qlpos", Vault::create(device, kPassword)->seal(smallShop()->snapshot().image));
+  const std::string hex16 = "0123456789abcdef";
+  for (const std::string& anchor : std::vector<std::string>{
+           "3", "3:", ":" + hex16, "x:" + hex16, "0:" + hex16, "-3:" + hex16, "+3:" + hex16,
+        "3:0123456789abcde", "3:0123456789abcdeg", "3:" + std::string(65, 'a'), "99999999999999999999:" + hex16,
+        "3:" + hex16 + ":1", " 3:" + hex16}) {
+    const RunResult result = run(file.string() + " --anchor '" + anchor + "'", std::string(kPassword) + "\n");
+    EXPECT_EQ(result.exitCode, 2) << anchor;
+    EXPECT_NE(result.output.find("invalid anchor"), std::string::npos) << anchor << "\n" << result.output;
+    EXPECT_EQ(result.output.find("shop:"), std::string::npos) << anchor;
+  }
+  EXPECT_EQ(run(file.string() + " --anchor", "").exitCode, 2);
+  EXPECT_EQ(run("--anchor 3:" + hex16, "").exitCode, 2);
 }
 
 }  // namespace

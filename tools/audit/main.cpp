@@ -1,10 +1,15 @@
-// qasirola-audit FILE.qlpos
+// qasirola-audit FILE.qlpos [--anchor SEQ:HASH]
 //
 // Opens a vault container with the shop's recovery password and reports what is inside and
 // whether its journal is intact. It never writes anything: the container is opened with a
 // throwaway device key and the database only lives in memory.
 //
-// Exit status: 0 journal intact, 1 journal broken, 2 the file could not be read or opened.
+// With --anchor (the line printed at the bottom of a Z report) it also checks that the file holds
+// that journal entry with that hash, and says when entries are missing after it: a hash chain by
+// itself cannot show that its newest entries were deleted.
+//
+// Exit status: 0 journal intact (and the anchor holds), 1 journal broken or the anchor does not
+// hold, 2 the file could not be read or opened, or the arguments are wrong.
 #include <sqlite3.h>
 
 #include <openssl/crypto.h>
@@ -17,10 +22,12 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "store/database.h"
 #include "store/journal.h"
+#include "store/journal_anchor.h"
 #include "store/settings.h"
 #include "store/vault.h"
 #include "tools/audit/password_prompt.h"
@@ -69,7 +76,38 @@ long long count(store::Database& db, const char* table) {
   return db.value(std::string("SELECT count(*) FROM ") + table).get<long long>();
 }
 
-int audit(const char* path) {
+constexpr const char* kUsage = "usage: qasirola-audit FILE.qlpos [--anchor SEQ:HASH]\n";
+
+// Prints what the anchor check found; true when the anchor holds.
+bool reportAnchor(store::Database& db, const store::JournalAnchor& anchor) {
+  const store::AnchorCheck check = store::checkAnchor(db, anchor);
+  const std::string seq = std::to_string(anchor.seq);
+  switch (check.outcome) {
+    case store::AnchorOutcome::Holds:
+      std::cout << "anchor: ok: entry " << seq << " matches, " << check.entriesAfter << " entries after it\n";
+      return true;
+    case store::AnchorOutcome::HashDiffers:
+      std::cout << "anchor: hash differs at entry " << seq << ": the file has "
+                << check.hashAtSeq.substr(0, anchor.hash.size()) << ", the anchor says " << anchor.hash << '\n';
+      return false;
+    case store::AnchorOutcome::EntryMissing:
+      std::cout << "anchor: entry " << seq << " is missing from the file (its newest entry is " << check.newestSeq
+                << ")\n";
+      return false;
+    case store::AnchorOutcome::EntriesDeleted:
+      std::cout << "anchor: entries deleted: the newest entry in the file is " << check.newestSeq << ", the anchor is "
+                << seq << " (" << anchor.seq - check.newestSeq << " or more entries missing)\n";
+      return false;
+    case store::AnchorOutcome::TailDeleted:
+      std::cout << "anchor: entry " << seq << " matches, but entries were deleted after it: numbers up to "
+                << check.lastIssuedSeq << " were given out, the newest entry left is " << check.newestSeq << " ("
+                << check.lastIssuedSeq - check.newestSeq << " missing)\n";
+      return false;
+  }
+  return false;
+}
+
+int audit(const char* path, const std::optional<store::JournalAnchor>& anchor) {
   const auto bytes = readFile(path);
   if (!bytes) {
     std::cerr << "cannot read " << path << ": " << std::strerror(errno) << '\n';
@@ -118,21 +156,40 @@ int audit(const char* path) {
             << "journal entries: " << journal.entries << '\n';
   if (journal.ok) {
     std::cout << "journal: ok\n";
-    return kIntact;
+  } else {
+    std::cout << "journal: broken: " << journal.reason << " at entry " << journal.brokenAt.value_or(0) << '\n';
   }
-  std::cout << "journal: broken: " << journal.reason << " at entry " << journal.brokenAt.value_or(0) << '\n';
-  return kBroken;
+  const bool anchorHolds = !anchor || reportAnchor(*db, *anchor);
+  return journal.ok && anchorHolds ? kIntact : kBroken;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::cerr << "usage: qasirola-audit FILE.qlpos\n";
+  const char* file = nullptr;
+  std::optional<store::JournalAnchor> anchor;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (arg == "--anchor" && i + 1 < argc && !anchor) {
+      anchor = store::parseAnchor(argv[++i]);
+      if (!anchor) {
+        std::cerr << "invalid anchor '" << argv[i] << "': expected SEQ:HASH, a journal number, a colon and 16 to 64 "
+                  << "hex digits (as printed on the Z report)\n";
+        return kCannotOpen;
+      }
+    } else if (!file && !arg.starts_with("-")) {
+      file = argv[i];
+    } else {
+      std::cerr << kUsage;
+      return kCannotOpen;
+    }
+  }
+  if (!file) {
+    std::cerr << kUsage;
     return kCannotOpen;
   }
   try {
-    return audit(argv[1]);
+    return audit(file, anchor);
   } catch (const std::exception& e) {
     std::cerr << e.what() << '\n';
     return kCannotOpen;

@@ -93,6 +93,23 @@ export interface ApprovalSubject {
 
 export type ApproveResult = ({ ok: true; ticket: string; approver: Actor } & ApprovalSubject) | PinRefusal;
 
+/** A warning about the second backup place, worded by the core. */
+export interface SecondPlaceWarning {
+  code: 'missing' | 'full' | 'not_writable' | 'failed' | 'stale' | 'never';
+  message: string;
+}
+
+/** The second backup place of this machine and what reached it. */
+export interface SecondPlaceStatus {
+  /** Empty when none is chosen. */
+  folder: string;
+  lastCopyAt: string | null;
+  lastCopyName: string | null;
+  /** A copy waits or runs. */
+  copying: boolean;
+  warnings: SecondPlaceWarning[];
+}
+
 export interface BackupFile {
   name: string;
   /** The file's bytes as base64. */
@@ -835,6 +852,15 @@ export interface CommandTable {
   exportBackup: { args: Guarded; result: BackupFile };
   listBackups: { args: Guarded; result: string[] };
   readBackup: { args: { name: string } & Guarded; result: BackupFile };
+  /** Needs `backup`. */
+  secondBackupPlace: { args: NoArgs; result: SecondPlaceStatus };
+  /**
+   * Needs `backup`. An absolute path to an existing folder the program can write, outside its data
+   * folder, or '' to remove the place; refused with the reason. Copies today's backup there.
+   */
+  setSecondBackupPlace: { args: { folder: string }; result: SecondPlaceStatus };
+  /** Needs `backup`. Copies the newest daily backup to the place again. */
+  copyToSecondBackupPlace: { args: NoArgs; result: SecondPlaceStatus };
   /**
    * Needs `backup`. At least 8 characters (refused with code "password"); protects the backups
    * written from now on, older ones keep their password.

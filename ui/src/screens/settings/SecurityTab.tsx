@@ -1,9 +1,10 @@
 import { BackupCard } from '../../components/BackupCard';
 import { JournalCard } from '../../components/JournalCard';
 import { RecoveryPasswordCard } from './RecoveryPasswordCard';
+import { SecondBackupCard } from './SecondBackupCard';
 import { SaveStateLine } from './SaveStateLine';
 
-/** The journal check, the recovery password, the save state and the backups. */
+/** The journal check, the recovery password, the save state, the backups and their second place. */
 export function SecurityTab() {
   return (
     <div class="settings-columns">
@@ -15,6 +16,7 @@ export function SecurityTab() {
       </div>
       <div class="settings-stack">
         <BackupCard />
+        <SecondBackupCard />
       </div>
     </div>
   );
