@@ -10,6 +10,7 @@
 #include "catalog/categories.h"
 #include "catalog/code_candidates.h"
 #include "catalog/ean13.h"
+#include "catalog/label_items.h"
 #include "catalog/lookup.h"
 #include "catalog/product_list.h"
 #include "catalog/products.h"
@@ -131,6 +132,14 @@ void addCatalogCommands(CommandRegistry& registry, Session& session) {
                               {"variant", match->variant ? Json(*match->variant) : Json(nullptr)}});
   });
   registry.addSync("generateBarcode", [](const Json&) { return Json(catalog::generateStoreBarcode()); });
+  registry.addSync("labelItems", [&session](const Json& args) {
+    const auto ctx = session.requireContext();
+    std::vector<catalog::LabelRequest> requests;
+    for (const auto& item : recordList(args, "items")) {
+      requests.push_back({argText(item, "productId"), optionalText(item, "variantId")});
+    }
+    return Json(catalog::labelItems(ctx, requests));
+  });
 }
 
 }  // namespace qasirola::app

@@ -255,6 +255,22 @@ export interface VariantInput {
   openingQty?: number;
 }
 
+export interface LabelRequest {
+  productId: string;
+  variantId?: string | null;
+}
+
+/** What a barcode label shows: the name (with the variant's), the price in centimes, the code. */
+export interface LabelItem {
+  productId: string;
+  variantId: string | null;
+  name: string;
+  price: number;
+  barcode: string;
+  /** null when the item does not track stock. */
+  qty: number | null;
+}
+
 export interface CodeMatch {
   product: ProductRow;
   variant: VariantRow | null;
@@ -900,6 +916,8 @@ export interface CommandTable {
   displayCode: { args: { code: string }; result: string };
   /** A new in-store EAN-13 ("2" + the clock's last eleven digits + check digit). */
   generateBarcode: { args: NoArgs; result: string };
+  /** Up to 500 items; ones without a barcode get a generated one first (needs `products`). */
+  labelItems: { args: { items: LabelRequest[] }; result: LabelItem[] };
   /** Per-machine sort choice of a screen ("products", "stock" …); null when none is stored. */
   loadSortChoice: { args: { screen: string }; result: string | null };
   saveSortChoice: { args: { screen: string; sort: string }; result: null };

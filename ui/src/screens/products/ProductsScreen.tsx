@@ -1,5 +1,6 @@
 import { useState } from 'preact/hooks';
 import { call } from '../../bridge';
+import type { ProductListRow } from '../../bridge/commands';
 import { Icon } from '../../components/Icon';
 import { SearchBox } from '../../components/SearchBox';
 import { SortSelect } from '../../components/SortSelect';
@@ -10,6 +11,7 @@ import { ExportDialog } from '../../components/ExportDialog';
 import { productExportColumns } from '../../files/productColumns';
 import { CategoriesDialog } from './CategoriesDialog';
 import { ImportProductsDialog } from './ImportProductsDialog';
+import { LabelsDialog } from './LabelsDialog';
 import { ProductDialog } from './ProductDialog';
 import { ProductsTable } from './ProductsTable';
 import { searchProducts } from './searchProducts';
@@ -28,6 +30,9 @@ export function ProductsScreen() {
   const [open, setOpen] = useState<OpenProduct>(undefined);
   const [showCategories, setShowCategories] = useState(false);
   const [fileDialog, setFileDialog] = useState<'import' | 'export' | null>(null);
+  /** null: not choosing products for labels. Chosen rows stay chosen when a search hides them. */
+  const [chosen, setChosen] = useState<Map<string, ProductListRow> | null>(null);
+  const [labelProducts, setLabelProducts] = useState<ProductListRow[] | null>(null);
 
   const [categories] = useLoad(() => call('listCategories', {}), [], []);
   const [rows, loading] = useLoad(
@@ -36,6 +41,12 @@ export function ProductsScreen() {
     [],
   );
   const withCosts = actorCan('view_costs');
+  const toggleChosen = (id: string) => {
+    const next = new Map(chosen);
+    const row = rows.find((r) => r.id === id);
+    if (!next.delete(id) && row) next.set(id, row);
+    setChosen(next);
+  };
 
   return (
     <div class="page page-wide">
@@ -46,6 +57,10 @@ export function ProductsScreen() {
         <button type="button" class="btn btn-ghost" onClick={() => setShowCategories(true)}>
           <Icon name="grid" />
           الفئات
+        </button>
+        <button type="button" class="btn btn-ghost" aria-pressed={chosen !== null} onClick={() => setChosen(chosen ? null : new Map())}>
+          <Icon name="barcode" />
+          الملصقات
         </button>
         <button type="button" class="btn btn-ghost" onClick={() => setFileDialog('import')}>
           <Icon name="upload" />
@@ -77,7 +92,25 @@ export function ProductsScreen() {
           ))}
         </select>
       </div>
-      <ProductsTable rows={rows} loading={loading} withCosts={withCosts} onOpen={setOpen} />
+      {chosen && (
+        <div class="selection-bar">
+          <span>اختر المنتجات التي تطبع ملصقاتها · {chosen.size} مختار</span>
+          <button type="button" class="btn btn-ghost" onClick={() => setChosen(null)}>
+            إلغاء
+          </button>
+          <button type="button" class="btn btn-primary" disabled={chosen.size === 0} onClick={() => setLabelProducts([...chosen.values()])}>
+            طباعة الملصقات
+          </button>
+        </div>
+      )}
+      <ProductsTable
+        rows={rows}
+        loading={loading}
+        withCosts={withCosts}
+        onOpen={setOpen}
+        isChosen={chosen ? (id) => chosen.has(id) : undefined}
+        onToggle={chosen ? toggleChosen : undefined}
+      />
       {open !== undefined && (
         <ProductDialog
           productId={open}
@@ -88,6 +121,7 @@ export function ProductsScreen() {
         />
       )}
       {showCategories && <CategoriesDialog categories={categories} onClose={() => setShowCategories(false)} />}
+      {labelProducts && <LabelsDialog products={labelProducts} onClose={() => setLabelProducts(null)} />}
       {fileDialog === 'import' && <ImportProductsDialog onClose={() => setFileDialog(null)} />}
       {fileDialog === 'export' && (
         <ExportDialog

@@ -11,15 +11,20 @@ interface ProductsTableProps {
   loading: boolean;
   withCosts: boolean;
   onOpen: (id: string) => void;
+  /** While choosing products for labels: the chosen ids; a click on a row then chooses it. */
+  isChosen?: (id: string) => boolean;
+  onToggle?: (id: string) => void;
 }
 
-export function ProductsTable({ rows, loading, withCosts, onOpen }: ProductsTableProps) {
-  const columns = withCosts ? 7 : 5;
+export function ProductsTable({ rows, loading, withCosts, onOpen, isChosen, onToggle }: ProductsTableProps) {
+  const choosing = isChosen !== undefined && onToggle !== undefined;
+  const columns = (withCosts ? 7 : 5) + (choosing ? 1 : 0);
   return (
     <div class="table-wrap">
       <table class="data-table products-table">
         <thead>
           <tr>
+            {choosing && <th class="select-cell" aria-label="اختيار" />}
             <th>المنتج</th>
             <th>الفئة</th>
             <th>الباركود</th>
@@ -38,7 +43,22 @@ export function ProductsTable({ rows, loading, withCosts, onOpen }: ProductsTabl
             </tr>
           )}
           {rows.map((p) => (
-            <tr key={p.id} class="is-clickable" onClick={() => onOpen(p.id)}>
+            <tr
+              key={p.id}
+              class={choosing && isChosen(p.id) ? 'is-clickable is-selected' : 'is-clickable'}
+              onClick={() => (choosing ? onToggle(p.id) : onOpen(p.id))}
+            >
+              {choosing && (
+                <td class="select-cell">
+                  <input
+                    type="checkbox"
+                    aria-label={`اختيار ${p.name}`}
+                    checked={isChosen(p.id)}
+                    onClick={(e) => e.stopPropagation()}
+                    onChange={() => onToggle(p.id)}
+                  />
+                </td>
+              )}
               <td>
                 <span class="name-cell">
                   <span class="name" dir="auto">
