@@ -1,6 +1,6 @@
 import { useEffect, useMemo, useRef, useState } from 'preact/hooks';
 import { call, errorMessage } from '../../bridge';
-import type { LabelItem, LabelRequest, ProductListRow } from '../../bridge/commands';
+import type { LabelRequest, ProductListRow } from '../../bridge/commands';
 import { Modal } from '../../components/Modal';
 import { formatMoney } from '../../format';
 import { barcodeSvg } from '../../output/labels/barcodeSvg';
@@ -16,6 +16,7 @@ import {
 } from '../../output/labels/labelLayouts';
 import { labelSheetHtml, type DrawnLabel } from '../../output/labels/labelSheetHtml';
 import { printHtml } from '../../output/printHtml';
+import { runActionAsync } from '../../state/actions';
 
 const MM_TO_PX = 96 / 25.4;
 const PREVIEW_WIDTH_PX = 360;
@@ -46,7 +47,12 @@ export function LabelsDialog({ products, onClose }: LabelsDialogProps) {
   useEffect(() => {
     let live = true;
     (async () => {
-      const items: LabelItem[] = await call('labelItems', { items: await labelRequests(products) });
+      // Generating barcodes changes products: a success refreshes the screens like any action.
+      const items = await runActionAsync(async () => call('labelItems', { items: await labelRequests(products) }));
+      if (!items) {
+        if (live) onClose();
+        return;
+      }
       const svgs = await Promise.all(items.map((item) => barcodeSvg(item.barcode)));
       if (!live) return;
       setLabels(items.map((item, i) => ({ item, svg: svgs[i] ?? null })));
