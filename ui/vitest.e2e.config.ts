@@ -9,5 +9,7 @@ export default defineConfig({
     fileParallelism: false,
     testTimeout: 120_000,
     hookTimeout: 120_000,
+    // A loaded two-core machine can take seconds to draw what a poll waits for.
+    expect: { poll: { timeout: 10_000 } },
   },
 });

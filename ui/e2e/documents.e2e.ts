@@ -165,6 +165,7 @@ describe('quotes and invoices', () => {
     await page.getByRole('button', { name: 'عرض جديد' }).waitFor();
     await page.locator('.documents-table tbody tr').filter({ hasText: ref(1, 'DEV') }).click();
     const quote = viewer(`${ref(1, 'DEV')} — Riad Dar Salam`);
+    await quote.getByRole('button', { name: 'تحويل إلى فاتورة' }).waitFor();
     expect(await quote.locator('.dialog-foot button').allInnerTexts()).toEqual([
       'تعديل',
       'تم الإرسال',
@@ -204,8 +205,8 @@ describe('quotes and invoices', () => {
     const invoice = viewer(`${ref(3)} — ${COUNTER_CUSTOMER}`);
     await invoice.waitFor();
     expect(await badge(invoice).innerText()).toBe('مؤداة');
-    await expect.poll(() => previewText(invoice)).toContain('91,00');
     await shot('invoice-from-sale');
+    await expect.poll(() => previewText(invoice)).toContain('91,00');
     await invoice.getByRole('button', { name: 'إغلاق' }).click();
   });
 

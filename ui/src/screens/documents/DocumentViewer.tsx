@@ -45,7 +45,9 @@ function usePreview(documentId: string, template: DocumentTemplate | '', lang: D
       .then((text) => {
         if (current) setHtml(text);
       })
-      .catch(() => {});
+      .catch((error: unknown) => {
+        if (current) toast(errorMessage(error), 'error', ERROR_TOAST_MS);
+      });
     return () => {
       current = false;
     };
