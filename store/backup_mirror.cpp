@@ -16,6 +16,7 @@
 #include <nlohmann/json.hpp>
 
 #include "store/pos_error.h"
+#include "store/unique_fd.h"
 #include "store/vault_store.h"
 
 namespace qasirola::store {
@@ -81,25 +82,6 @@ struct CopyFailure {
 [[noreturn]] void fail(std::string_view what, int errorNumber) {
   throw CopyFailure{errorNumber, std::string(what) + ": " + describe(errorNumber)};
 }
-
-class Fd {
- public:
-  explicit Fd(int fd) : fd_(fd) {}
-  ~Fd() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  int get() const { return fd_; }
-  int closeNow() {
-    const int rc = ::close(fd_);
-    fd_ = -1;
-    return rc;
-  }
-
- private:
-  int fd_;
-};
 
 std::string tempNameFor(const std::string& name) {
   static std::atomic<unsigned> counter{0};
@@ -248,10 +230,10 @@ void BackupMirror::setFolder(std::string_view folder) {
   }
   // Writing is the only proof (a read-only stick, a share mounted for reading, rights).
   {
-    Fd dir(::open(normal.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    UniqueFd dir(::open(normal.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (dir.get() < 0) throw PosError(FOLDER_NOT_WRITABLE);
     const std::string probe = tempNameFor("backup-0000-00-00.qlpos");
-    Fd file(ops_.openAt(dir.get(), probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    UniqueFd file(ops_.openAt(dir.get(), probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
     if (file.get() < 0) throw PosError(FOLDER_NOT_WRITABLE);
     ::unlinkat(dir.get(), probe.c_str(), 0);
   }
@@ -325,7 +307,7 @@ void BackupMirror::copyNewestDaily(std::shared_ptr<const VaultStore> store, bool
     if (names.empty()) return;
     const std::string& name = names.back();
     if (!evenIfThere) {
-      Fd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+      UniqueFd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
       if (dir.get() < 0) fail("opening the folder", errno);
       struct stat st {};
       if (::fstatat(dir.get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode)) {
@@ -354,10 +336,10 @@ void BackupMirror::copyExport(std::string name, std::shared_ptr<const std::vecto
 
 void BackupMirror::copyInto(const std::string& folder, const std::string& name, const std::uint8_t* data,
                             std::size_t size) {
-  Fd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  UniqueFd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (dir.get() < 0) fail("opening the folder", errno);
   const std::string temp = tempNameFor(name);
-  Fd fd(ops_.openAt(dir.get(), temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+  UniqueFd fd(ops_.openAt(dir.get(), temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
   if (fd.get() < 0) fail("creating " + temp, errno);
   // Any failure before the rename leaves the older copy as it was and removes the partial file.
   const auto abandon = [&](std::string_view what, int err) {

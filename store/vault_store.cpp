@@ -14,6 +14,8 @@
 #include <system_error>
 #include <utility>
 
+#include "store/unique_fd.h"
+
 namespace qasirola::store {
 namespace {
 
@@ -31,27 +33,6 @@ std::string describe(int errorNumber) { return std::system_category().message(er
 [[noreturn]] void failWith(std::string_view what, std::string_view name, int errorNumber) {
   throw StorageError(std::string(what) + " " + std::string(name) + ": " + describe(errorNumber), errorNumber);
 }
-
-// A file descriptor closed on scope exit.
-class Fd {
- public:
-  explicit Fd(int fd) : fd_(fd) {}
-  ~Fd() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  int get() const { return fd_; }
-  // Closes now and reports close's own failure (a late write error on some file systems).
-  int closeNow() {
-    const int rc = ::close(fd_);
-    fd_ = -1;
-    return rc;
-  }
-
- private:
-  int fd_;
-};
 
 void makePrivateFolder(const std::filesystem::path& folder) {
   if (::mkdir(folder.c_str(), 0700) == 0) return;
@@ -95,7 +76,7 @@ std::optional<std::vector<std::uint8_t>> readWhole(const std::filesystem::path& 
     if (errno == ENOENT) return std::nullopt;
     failWith("reading", name, errno);
   }
-  Fd fd(raw);
+  UniqueFd fd(raw);
   struct stat st {};
   if (::fstat(fd.get(), &st) != 0) failWith("reading", name, errno);
   std::vector<std::uint8_t> bytes(static_cast<std::size_t>(st.st_size));
@@ -176,7 +157,7 @@ std::optional<MappedRecord> VaultStore::readMapped(std::string_view name) const 
     if (errno == ENOENT) return std::nullopt;
     failWith("reading", name, errno);
   }
-  Fd fd(raw);
+  UniqueFd fd(raw);
   struct stat st {};
   if (::fstat(fd.get(), &st) != 0) failWith("reading", name, errno);
   const auto size = static_cast<std::size_t>(st.st_size);
@@ -206,7 +187,7 @@ void VaultStore::copy(std::string_view from, std::string_view to) const {
       ::unlink(temp.c_str());
       failWith("copying to", to, err);
     }
-    Fd folder(::open(files_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    UniqueFd folder(::open(files_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (folder.get() < 0 || ops_.fsync(folder.get()) != 0) failWith("flushing the folder of", to, errno);
     return;
   }
@@ -251,7 +232,7 @@ void VaultStore::writeAtomically(const std::filesystem::path& folder, std::strin
     raw = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (raw < 0 && errno != EEXIST) failWith("writing", name, errno);
   }
-  Fd fd(raw);
+  UniqueFd fd(raw);
   // Any failure before the rename leaves the old record as it was and removes the partial file.
   const auto abandon = [&](int err) {
     if (fd.get() >= 0) fd.closeNow();
@@ -276,7 +257,7 @@ void VaultStore::writeAtomically(const std::filesystem::path& folder, std::strin
   if (fd.closeNow() != 0) abandon(errno);
   if (::rename(temp.c_str(), (folder / std::string(name)).c_str()) != 0) abandon(errno);
 
-  Fd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  UniqueFd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (dir.get() < 0) failWith("flushing the folder of", name, errno);
   if (ops_.fsync(dir.get()) != 0) failWith("flushing the folder of", name, errno);
 }

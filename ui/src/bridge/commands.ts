@@ -827,25 +827,24 @@ export interface ImportReport {
   errorCount: number;
 }
 
+/** The fields of a products file the core's import reads. */
+export type ImportField =
+  | 'name'
+  | 'category'
+  | 'barcode'
+  | 'sku'
+  | 'price'
+  | 'cost'
+  | 'taxRate'
+  | 'quantity'
+  | 'lowStock'
+  | 'unit'
+  | 'variantKind'
+  | 'variantName'
+  | 'priceDelta';
+
 /** A line of a products file as the core's import reads it: the file's cells as texts. */
-export type ImportRowInput = Partial<
-  Record<
-    | 'name'
-    | 'category'
-    | 'barcode'
-    | 'sku'
-    | 'price'
-    | 'cost'
-    | 'taxRate'
-    | 'quantity'
-    | 'lowStock'
-    | 'unit'
-    | 'variantKind'
-    | 'variantName'
-    | 'priceDelta',
-    string
-  >
->;
+export type ImportRowInput = Partial<Record<ImportField, string>>;
 
 /** The lines of an exported file, every cell a text ready to write. */
 export type ExportRows = Record<string, string>[];

@@ -2,22 +2,10 @@
 // program writes for it, and the headers a shop's own file may carry for it (Arabic, French,
 // English), by which the import guesses what each column holds.
 
+import type { ImportField } from '../bridge/commands';
 import type { Table, TableColumn } from './tableFile';
 
-export type ProductField =
-  | 'name'
-  | 'category'
-  | 'barcode'
-  | 'sku'
-  | 'price'
-  | 'cost'
-  | 'taxRate'
-  | 'quantity'
-  | 'lowStock'
-  | 'unit'
-  | 'variantKind'
-  | 'variantName'
-  | 'priceDelta';
+export type ProductField = ImportField;
 
 interface FieldColumn {
   field: ProductField;

@@ -1,10 +1,11 @@
-import { useEffect, useState } from 'preact/hooks';
+import { useState } from 'preact/hooks';
 import { call, errorMessage } from '../../bridge';
 import type { DocumentDetail, DocumentLang, DocumentRow, DocumentTemplate, DocumentType } from '../../bridge/documentTypes';
 import { confirmAction } from '../../components/ConfirmDialog';
 import { HtmlPreview } from '../../components/HtmlPreview';
 import { Icon } from '../../components/Icon';
 import { Modal } from '../../components/Modal';
+import { useDrawnPage } from '../../components/useDrawnPage';
 import { useLoad } from '../../components/useLoad';
 import { printHtml } from '../../output/printHtml';
 import { runActionAsync } from '../../state/actions';
@@ -37,22 +38,11 @@ function renderArgs(documentId: string, template: DocumentTemplate | '', lang: D
 
 /** The live page of the document with the chosen template and language (they are not stored). */
 function usePreview(documentId: string, template: DocumentTemplate | '', lang: DocumentLang | ''): string {
-  const [html, setHtml] = useState('');
   const tick = appState.tick.value;
-  useEffect(() => {
-    let current = true;
-    call('renderDocumentHtml', renderArgs(documentId, template, lang))
-      .then((text) => {
-        if (current) setHtml(text);
-      })
-      .catch((error: unknown) => {
-        if (current) toast(errorMessage(error), 'error', ERROR_TOAST_MS);
-      });
-    return () => {
-      current = false;
-    };
-  }, [documentId, template, lang, tick]);
-  return html;
+  return useDrawnPage(
+    () => call('renderDocumentHtml', renderArgs(documentId, template, lang)),
+    JSON.stringify([documentId, template, lang, tick]),
+  );
 }
 
 export function DocumentViewer({ documentId, onClose, onShow, onEdit }: DocumentViewerProps) {

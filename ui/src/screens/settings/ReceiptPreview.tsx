@@ -1,6 +1,6 @@
-import { useEffect, useState } from 'preact/hooks';
 import { call } from '../../bridge';
 import { Icon } from '../../components/Icon';
+import { useDrawnPage } from '../../components/useDrawnPage';
 import type { WorkingCopy } from './workingCopy';
 
 // What the receipt's frame reads; only these are sent, so the logo does not travel on each key.
@@ -9,25 +9,9 @@ const REDRAW_DELAY_MS = 250;
 
 /** A sample receipt drawn by the core with the settings as they are being edited. */
 export function ReceiptPreview({ copy }: { copy: WorkingCopy }) {
-  const [html, setHtml] = useState('');
   const values: Record<string, string> = {};
   for (const key of RECEIPT_KEYS) values[key] = copy[key] ?? '';
-  const signature = JSON.stringify(values);
-
-  useEffect(() => {
-    let current = true;
-    const timer = window.setTimeout(() => {
-      call('receiptPreview', { values })
-        .then((text) => {
-          if (current) setHtml(text);
-        })
-        .catch(() => {});
-    }, REDRAW_DELAY_MS);
-    return () => {
-      current = false;
-      window.clearTimeout(timer);
-    };
-  }, [signature]);
+  const html = useDrawnPage(() => call('receiptPreview', { values }), JSON.stringify(values), REDRAW_DELAY_MS);
 
   const wide = copy.receipt_width === '80';
   return (
