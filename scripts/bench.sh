@@ -12,7 +12,7 @@ dir=build
 cmake -S . -B "$dir" -G Ninja -DQASIROLA_BENCH=ON >/dev/null
 programs=("$@")
 if [ ${#programs[@]} -eq 0 ]; then
-  programs=(bench_catalog bench_selling bench_purchases bench_cash_book bench_reports bench_journal bench_engine)
+  programs=(bench_catalog bench_selling bench_purchases bench_cash_book bench_reports bench_journal bench_engine bench_import)
 fi
 cmake --build "$dir" -j "$(nproc)" --target bench_report "${programs[@]}"
 
