@@ -8,7 +8,6 @@
 namespace qasirola::accounts {
 namespace {
 
-std::string text(const store::Value& value) { return value.is_string() ? value.get<std::string>() : std::string(); }
 
 std::string amount(const store::Value& centimes) { return catalog::amountInputText(store::integerOrZero(centimes)); }
 
@@ -19,12 +18,12 @@ std::vector<store::Row> exportCustomers(const store::DomainContext& ctx) {
   std::vector<store::Row> out;
   for (const auto& c : ctx.db.all("SELECT name, phone, balance, credit_limit, note, created_at FROM customers "
                                   "WHERE active = 1 ORDER BY lower(name), rowid")) {
-    out.push_back({{"name", text(c["name"])},
-                   {"phone", text(c["phone"])},
+    out.push_back({{"name", store::textOrEmpty(c["name"])},
+                   {"phone", store::textOrEmpty(c["phone"])},
                    {"balance", amount(c["balance"])},
                    {"creditLimit", amount(c["credit_limit"])},
-                   {"note", text(c["note"])},
-                   {"createdAt", text(c["created_at"])}});
+                   {"note", store::textOrEmpty(c["note"])},
+                   {"createdAt", store::textOrEmpty(c["created_at"])}});
   }
   return out;
 }
@@ -34,11 +33,11 @@ std::vector<store::Row> exportSuppliers(const store::DomainContext& ctx) {
   std::vector<store::Row> out;
   for (const auto& s : ctx.db.all("SELECT name, phone, balance, note, created_at FROM suppliers "
                                   "WHERE active = 1 ORDER BY lower(name), rowid")) {
-    out.push_back({{"name", text(s["name"])},
-                   {"phone", text(s["phone"])},
+    out.push_back({{"name", store::textOrEmpty(s["name"])},
+                   {"phone", store::textOrEmpty(s["phone"])},
                    {"balance", amount(s["balance"])},
-                   {"note", text(s["note"])},
-                   {"createdAt", text(s["created_at"])}});
+                   {"note", store::textOrEmpty(s["note"])},
+                   {"createdAt", store::textOrEmpty(s["created_at"])}});
   }
   return out;
 }

@@ -27,10 +27,6 @@ constexpr KindLabel KIND_LABELS[] = {
     {"in", "إدخال"},               {"out", "إخراج"}, {"expense", "مصروف"}, {"closing", "فرق الجرد"},
 };
 
-std::string text(const Row& row, const char* column) {
-  const auto& value = row[column];
-  return value.is_string() ? value.get<std::string>() : std::string();
-}
 std::int64_t integer(const Row& row, const char* column) { return store::integerOrZero(row[column]); }
 
 // Lower case for the search: ASCII and the accented capitals of Latin-1 (French labels).
@@ -112,7 +108,7 @@ using UserNames = std::unordered_map<std::string, std::string>;
 
 UserNames userNames(store::Database& db) {
   UserNames names;
-  for (const auto& row : db.all("SELECT id, name FROM users")) names.emplace(text(row, "id"), text(row, "name"));
+  for (const auto& row : db.all("SELECT id, name FROM users")) names.emplace(store::textOrEmpty(row["id"]), store::textOrEmpty(row["name"]));
   return names;
 }
 
@@ -122,11 +118,11 @@ std::vector<CashBookEntry> sessionEvents(store::Database& db, const Row& session
   std::vector<CashBookEntry> events;
   const auto add = [&](std::string prefix, const Row& row, std::string kind) -> CashBookEntry& {
     CashBookEntry& e = events.emplace_back();
-    e.key = prefix + ":" + text(row, "id");
-    e.at = text(row, "created_at");
+    e.key = prefix + ":" + store::textOrEmpty(row["id"]);
+    e.at = store::textOrEmpty(row["created_at"]);
     e.kind = std::move(kind);
     e.sessionNumber = number;
-    if (const auto user = users.find(text(row, "user_id")); user != users.end()) e.user = user->second;
+    if (const auto user = users.find(store::textOrEmpty(row["user_id"])); user != users.end()) e.user = user->second;
     return e;
   };
 
@@ -155,13 +151,13 @@ std::vector<CashBookEntry> sessionEvents(store::Database& db, const Row& session
     auto& e = add("r", row, "refund");
     e.ref = "R" + std::to_string(integer(row, "number"));
     e.label = "إرجاع " + e.ref;
-    if (const auto reason = text(row, "reason"); !reason.empty()) e.label += " — " + reason;
+    if (const auto reason = store::textOrEmpty(row["reason"]); !reason.empty()) e.label += " — " + reason;
     e.category = "مرتجعات";
     e.cashOut = integer(row, "total");
   }
   for (const auto& row : db.all(COLLECTIONS_SQL, sid)) {
     auto& e = add("c", row, "collection");
-    e.label = "تحصيل من " + text(row, "customer_name");
+    e.label = "تحصيل من " + store::textOrEmpty(row["customer_name"]);
     e.category = "تحصيل ديون الزبناء";
     e.cashIn = integer(row, "paid");
   }
@@ -182,24 +178,24 @@ std::vector<CashBookEntry> sessionEvents(store::Database& db, const Row& session
   }
   const auto correctable = [](CashBookEntry& e, const Row& row, const char* refType) {
     e.refType = refType;
-    e.refId = text(row, "id");
-    e.source = text(row, "source") == "whatsapp" ? "whatsapp" : "counter";
-    e.reversalOf = text(row, "reversal_of");
+    e.refId = store::textOrEmpty(row["id"]);
+    e.source = store::textOrEmpty(row["source"]) == "whatsapp" ? "whatsapp" : "counter";
+    e.reversalOf = store::textOrEmpty(row["reversal_of"]);
     e.reversed = integer(row, "reversed") != 0;
     e.attachments = integer(row, "attachments");
   };
   for (const auto& row : db.all(MOVES_SQL, sid)) {
-    const bool in = text(row, "kind") == "in";
+    const bool in = store::textOrEmpty(row["kind"]) == "in";
     auto& e = add("m", row, in ? "in" : "out");
-    e.label = text(row, "reason");
-    e.category = text(row, "category").empty() ? "أخرى" : text(row, "category");
+    e.label = store::textOrEmpty(row["reason"]);
+    e.category = store::textOrEmpty(row["category"]).empty() ? "أخرى" : store::textOrEmpty(row["category"]);
     (in ? e.cashIn : e.cashOut) = integer(row, "amount");
     correctable(e, row, "cash_move");
   }
   for (const auto& row : db.all(EXPENSES_SQL, sid)) {
     auto& e = add("e", row, "expense");
-    e.category = text(row, "category");
-    e.label = text(row, "note").empty() ? e.category : text(row, "note");
+    e.category = store::textOrEmpty(row["category"]);
+    e.label = store::textOrEmpty(row["note"]).empty() ? e.category : store::textOrEmpty(row["note"]);
     // A correcting expense has a negative amount: money back into the drawer.
     const auto amount = integer(row, "amount");
     if (amount >= 0) {
@@ -226,14 +222,14 @@ std::vector<std::size_t> chronological(const std::vector<CashBookEntry>& events)
 void appendSession(store::Database& db, const Row& session, const UserNames& users, std::vector<CashBookEntry>& book) {
   const auto number = integer(session, "number");
   CashBookEntry opening;
-  opening.key = "o:" + text(session, "id");
-  opening.at = text(session, "opened_at");
+  opening.key = "o:" + store::textOrEmpty(session["id"]);
+  opening.at = store::textOrEmpty(session["opened_at"]);
   opening.kind = "opening";
   opening.sessionNumber = number;
   opening.ref = "#" + std::to_string(number);
   opening.label = "افتتاح الصندوق رقم " + std::to_string(number);
   opening.category = "رصيد الافتتاح";
-  opening.user = text(session, "user_name");
+  opening.user = store::textOrEmpty(session["user_name"]);
   opening.cashIn = integer(session, "opening_cash");
 
   std::int64_t balance = 0;
@@ -246,12 +242,12 @@ void appendSession(store::Database& db, const Row& session, const UserNames& use
   walk(std::move(opening));
   for (const auto i : chronological(events)) walk(std::move(events[i]));
 
-  const auto closedAt = text(session, "closed_at");
+  const auto closedAt = store::textOrEmpty(session["closed_at"]);
   if (closedAt.empty() || !session["counted_cash"].is_number()) return;
   const auto counted = integer(session, "counted_cash");
   const auto difference = counted - balance;
   CashBookEntry closing;
-  closing.key = "z:" + text(session, "id");
+  closing.key = "z:" + store::textOrEmpty(session["id"]);
   closing.at = closedAt;
   closing.kind = "closing";
   closing.sessionNumber = number;

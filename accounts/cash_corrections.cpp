@@ -15,7 +15,6 @@ namespace qasirola::accounts {
 
 namespace {
 
-std::string textOf(const store::Value& value) { return value.is_string() ? value.get<std::string>() : std::string(); }
 
 std::string reverseCashMove(const store::DomainContext& ctx, std::string_view moveId, const std::string& reason) {
   const auto move = ctx.db.get("SELECT id, kind, amount, reason, reversal_of FROM cash_moves WHERE id = ?",
@@ -28,7 +27,7 @@ std::string reverseCashMove(const store::DomainContext& ctx, std::string_view mo
   return recordCashMove(ctx, {
                                  .kind = (*move)["kind"] == "in" ? "out" : "in",
                                  .amount = (*move)["amount"],
-                                 .reason = "تصحيح: " + reason + " (أصل: " + textOf((*move)["reason"]) + ")",
+                                 .reason = "تصحيح: " + reason + " (أصل: " + store::textOrEmpty((*move)["reason"]) + ")",
                                  .category = std::string(CORRECTION_CATEGORY),
                                  .reversalOf = std::string(moveId),
                              });

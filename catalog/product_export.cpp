@@ -10,7 +10,6 @@
 namespace qasirola::catalog {
 namespace {
 
-std::string text(const store::Value& value) { return value.is_string() ? value.get<std::string>() : std::string(); }
 
 std::string amount(const store::Value& centimes) { return amountInputText(store::integerOrZero(centimes)); }
 
@@ -37,24 +36,24 @@ std::vector<store::Row> exportProducts(const store::DomainContext& ctx) {
                               "ORDER BY lower(p.name), p.rowid")) {
     const std::string name = p["name"];
     out.push_back({{"name", name},
-                   {"category", text(p["category"])},
-                   {"barcode", text(p["barcode"])},
-                   {"sku", text(p["sku"])},
+                   {"category", store::textOrEmpty(p["category"])},
+                   {"barcode", store::textOrEmpty(p["barcode"])},
+                   {"sku", store::textOrEmpty(p["sku"])},
                    {"price", amount(p["price"])},
                    {"cost", amount(p["cost"])},
                    {"taxRate", store::percentText(store::integerOrZero(p["tax_rate"]))},
                    {"quantity", quantity(p["qty"])},
                    {"lowStock", quantity(p["low_stock"])},
-                   {"unit", text(p["unit"])}});
+                   {"unit", store::textOrEmpty(p["unit"])}});
     const auto variants = variantsOf.find(p["id"].get<std::string>());
     if (variants == variantsOf.end()) continue;
     for (const auto& v : variants->second) {
       const std::int64_t delta = store::integerOrZero(v["price_delta"]);
       out.push_back({{"name", name},
                      {"variantKind", v["kind"] == "color" ? "لون" : "مقاس"},
-                     {"variantName", text(v["name"])},
+                     {"variantName", store::textOrEmpty(v["name"])},
                      {"priceDelta", delta == 0 ? std::string() : amountInputText(delta)},
-                     {"barcode", text(v["barcode"])},
+                     {"barcode", store::textOrEmpty(v["barcode"])},
                      {"quantity", quantity(v["qty"])}});
     }
   }

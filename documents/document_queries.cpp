@@ -13,52 +13,48 @@ namespace {
 constexpr std::int64_t DEFAULT_LIMIT = 500;
 constexpr std::int64_t LIMIT_MAX = 2000;
 
-std::string textOf(const store::Row& row, const char* column) {
-  const auto& value = row[column];
-  return value.is_string() ? value.get<std::string>() : std::string();
-}
 
 Document documentOf(const store::Row& row) {
   Document d;
-  d.id = textOf(row, "id");
-  d.type = textOf(row, "type");
+  d.id = store::textOrEmpty(row["id"]);
+  d.type = store::textOrEmpty(row["type"]);
   d.year = static_cast<int>(store::integerOrZero(row["year"]));
   d.number = static_cast<int>(store::integerOrZero(row["number"]));
-  d.ref = textOf(row, "ref");
-  d.status = textOf(row, "status");
-  d.customerId = textOf(row, "customer_id");
-  d.customerName = textOf(row, "customer_name");
-  d.customerPhone = textOf(row, "customer_phone");
-  d.customerAddress = textOf(row, "customer_address");
-  d.customerIce = textOf(row, "customer_ice");
-  d.issueDate = textOf(row, "issue_date");
-  d.dueDate = textOf(row, "due_date");
+  d.ref = store::textOrEmpty(row["ref"]);
+  d.status = store::textOrEmpty(row["status"]);
+  d.customerId = store::textOrEmpty(row["customer_id"]);
+  d.customerName = store::textOrEmpty(row["customer_name"]);
+  d.customerPhone = store::textOrEmpty(row["customer_phone"]);
+  d.customerAddress = store::textOrEmpty(row["customer_address"]);
+  d.customerIce = store::textOrEmpty(row["customer_ice"]);
+  d.issueDate = store::textOrEmpty(row["issue_date"]);
+  d.dueDate = store::textOrEmpty(row["due_date"]);
   d.subtotal = store::integerOrZero(row["subtotal"]);
   d.discount = store::integerOrZero(row["discount"]);
   d.tax = store::integerOrZero(row["tax"]);
   d.total = store::integerOrZero(row["total"]);
   d.paid = store::integerOrZero(row["paid"]);
   d.pricesIncludeTax = store::integerOrZero(row["prices_include_tax"]) != 0;
-  d.notes = textOf(row, "notes");
-  d.terms = textOf(row, "terms");
-  d.templateId = textOf(row, "template");
-  d.sourceDocId = textOf(row, "source_doc_id");
-  d.saleId = textOf(row, "sale_id");
-  d.source = textOf(row, "source");
-  d.userId = textOf(row, "user_id");
-  d.createdAt = textOf(row, "created_at");
-  d.updatedAt = textOf(row, "updated_at");
+  d.notes = store::textOrEmpty(row["notes"]);
+  d.terms = store::textOrEmpty(row["terms"]);
+  d.templateId = store::textOrEmpty(row["template"]);
+  d.sourceDocId = store::textOrEmpty(row["source_doc_id"]);
+  d.saleId = store::textOrEmpty(row["sale_id"]);
+  d.source = store::textOrEmpty(row["source"]);
+  d.userId = store::textOrEmpty(row["user_id"]);
+  d.createdAt = store::textOrEmpty(row["created_at"]);
+  d.updatedAt = store::textOrEmpty(row["updated_at"]);
   return d;
 }
 
 DocumentLine lineOf(const store::Row& row) {
   DocumentLine line;
-  line.id = textOf(row, "id");
+  line.id = store::textOrEmpty(row["id"]);
   line.position = static_cast<int>(store::integerOrZero(row["position"]));
-  line.productId = textOf(row, "product_id");
-  line.name = textOf(row, "name");
-  line.description = textOf(row, "description");
-  line.unit = textOf(row, "unit");
+  line.productId = store::textOrEmpty(row["product_id"]);
+  line.name = store::textOrEmpty(row["name"]);
+  line.description = store::textOrEmpty(row["description"]);
+  line.unit = store::textOrEmpty(row["unit"]);
   line.qtyMilli = store::integerOrZero(row["qty_milli"]);
   line.unitPrice = store::integerOrZero(row["unit_price"]);
   line.discountBp = store::integerOrZero(row["discount_bp"]);

@@ -26,6 +26,8 @@ using Row = nlohmann::json;
 
 // A column's whole number; 0 for NULL, as a sum over no rows reads.
 inline std::int64_t integerOrZero(const Value& value) { return value.is_number() ? value.get<std::int64_t>() : 0; }
+// A column's text; "" for NULL or any other type.
+inline std::string textOrEmpty(const Value& value) { return value.is_string() ? value.get<std::string>() : std::string(); }
 // Parameters: an array fills positional `?` placeholders; an object fills named ones (a key without
 // a leading ':', '$' or '@' fills ':key'). A null value means "no parameters".
 using Params = nlohmann::json;
