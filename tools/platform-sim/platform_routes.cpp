@@ -44,37 +44,50 @@ void PlatformSim::Impl::hold(std::chrono::milliseconds delay) {
   waitCondition.wait_for(lock, delay, [this] { return stopping; });
 }
 
+std::optional<FaultMode> PlatformSim::Impl::drawFault(const std::string& path, FaultPlan& plan) {
+  std::lock_guard lock(mutex);
+  plan = faults;
+  const bool onPath = plan.paths.empty() || std::find(plan.paths.begin(), plan.paths.end(), path) != plan.paths.end();
+  if (!onPath || plan.modes.empty() || plan.rate <= 0 ||
+      std::uniform_real_distribution<double>(0.0, 1.0)(faultRandom) >= plan.rate) {
+    return std::nullopt;
+  }
+  return plan.modes[std::uniform_int_distribution<std::size_t>(0, plan.modes.size() - 1)(faultRandom)];
+}
+
+// The faults that answer without doing the work; true when the answer is given.
+bool PlatformSim::Impl::answerFaultBeforeWork(FaultMode fault, const FaultPlan& plan, httplib::Response& res) {
+  switch (fault) {
+    case FaultMode::timeout: hold(plan.timeoutDelay); return false;
+    case FaultMode::slow: hold(plan.slowDelay); return false;
+    case FaultMode::server_error: send(res, errorReply(503, "المنصة غير متاحة مؤقتاً.")); return true;
+    case FaultMode::unprocessable: send(res, errorReply(422, "رفضت المنصة الطلب.")); return true;
+    case FaultMode::drop: dropConnection(res); return true;
+    case FaultMode::unauthorized:
+      if (plan.unauthorizedRevokes) {
+        std::lock_guard lock(mutex);
+        state.revokeTokens();
+      }
+      send(res, errorReply(401, "انتهت صلاحية ربط الجهاز. أعد ربطه بالمتجر."));
+      return true;
+    case FaultMode::broken_json:
+    case FaultMode::applied_then_dropped:
+    case FaultMode::duplicate: return false;
+  }
+  return false;
+}
+
 void PlatformSim::Impl::addPlatformRoutes() {
   const auto route = [this](const std::string& method, const std::string& path, bool needsToken, Call call) {
     const std::string name = method + " " + path;
     auto handler = [this, name, path, needsToken, call](const httplib::Request& req, httplib::Response& res) {
-      std::optional<FaultMode> fault;
-      FaultPlan plan;
       {
         std::lock_guard lock(mutex);
         ++requestCounts[name];
-        plan = faults;
-        const bool onPath = plan.paths.empty() || std::find(plan.paths.begin(), plan.paths.end(), path) != plan.paths.end();
-        if (onPath && !plan.modes.empty() && plan.rate > 0 &&
-            std::uniform_real_distribution<double>(0.0, 1.0)(faultRandom) < plan.rate) {
-          fault = plan.modes[std::uniform_int_distribution<std::size_t>(0, plan.modes.size() - 1)(faultRandom)];
-        }
       }
-
-      if (fault) switch (*fault) {
-        case FaultMode::timeout: hold(plan.timeoutDelay); break;
-        case FaultMode::slow: hold(plan.slowDelay); break;
-        case FaultMode::server_error: return send(res, errorReply(503, "المنصة غير متاحة مؤقتاً."));
-        case FaultMode::unprocessable: return send(res, errorReply(422, "رفضت المنصة الطلب."));
-        case FaultMode::drop: return dropConnection(res);
-        case FaultMode::unauthorized:
-          if (plan.unauthorizedRevokes) {
-            std::lock_guard lock(mutex);
-            state.revokeTokens();
-          }
-          return send(res, errorReply(401, "انتهت صلاحية ربط الجهاز. أعد ربطه بالمتجر."));
-        default: break;  // the others do the work first
-      }
+      FaultPlan plan;
+      const std::optional<FaultMode> fault = drawFault(path, plan);
+      if (fault && answerFaultBeforeWork(*fault, plan, res)) return;
 
       CallContext context{req, json::object(), fault == FaultMode::duplicate};
       if (!req.body.empty()) {

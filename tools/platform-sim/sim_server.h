@@ -3,6 +3,7 @@
 #include <condition_variable>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <random>
 #include <string>
 #include <thread>
@@ -34,6 +35,8 @@ struct PlatformSim::Impl {
   // Waits like a slow platform; stop() cuts the wait short.
   void hold(std::chrono::milliseconds delay);
   void addPlatformRoutes();
+  std::optional<FaultMode> drawFault(const std::string& path, FaultPlan& plan);
+  bool answerFaultBeforeWork(FaultMode fault, const FaultPlan& plan, httplib::Response& res);
 };
 
 // The /__sim calls: loopback admin for tests and demonstrations, never faulted.
