@@ -80,6 +80,8 @@ class TransportTest : public ::testing::Test {
     port_ = server_.bind_to_any_port("127.0.0.1");
     ASSERT_GT(port_, 0);
     thread_ = std::thread([this] { server_.listen_after_bind(); });
+    // stop() only reaches a server that is already running.
+    while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
 
   void TearDown() override {
@@ -108,9 +110,22 @@ struct Outcome {
   bool transportFailure = false;
 };
 
-Outcome record(Json value) { return {.record = std::move(value)}; }
-Outcome httpError(std::string message, int status) { return {.httpMessage = std::move(message), .httpStatus = status}; }
-Outcome unreachable() { return {.transportFailure = true}; }
+Outcome record(Json value) {
+  Outcome outcome;
+  outcome.record = std::move(value);
+  return outcome;
+}
+Outcome httpError(std::string message, int status) {
+  Outcome outcome;
+  outcome.httpMessage = std::move(message);
+  outcome.httpStatus = status;
+  return outcome;
+}
+Outcome unreachable() {
+  Outcome outcome;
+  outcome.transportFailure = true;
+  return outcome;
+}
 
 Json echoed(std::string method, std::string target, Json contentType, Json authorization, std::string body) {
   return {{"method", std::move(method)},
@@ -196,7 +211,7 @@ TEST_F(TransportTest, ConcurrentRequestsEachGetTheirOwnAnswer) {
   }
   for (auto& t : threads) t.join();
   for (std::size_t i = 0; i < answers.size(); ++i) {
-    EXPECT_EQ(answers[i]["body"], Json{{"n", i}}.dump());
+    EXPECT_EQ(answers[i]["body"], (Json{{"n", i}}.dump()));
     EXPECT_EQ(answers[i]["authorization"], "Bearer t" + std::to_string(i));
   }
 }
