@@ -24,15 +24,9 @@ std::optional<std::string> textOf(const Json& value) {
   return std::nullopt;
 }
 
-// A bearer token travels in a header line, so only visible ASCII is taken.
 bool usableToken(const Json& value) {
-  if (!value.is_string()) return false;
-  const auto& token = value.get_ref<const std::string&>();
-  if (token.empty()) return false;
-  for (const unsigned char c : token) {
-    if (c < 0x21 || c > 0x7e) return false;
-  }
-  return true;
+  return value.is_string() && !value.get_ref<const std::string&>().empty() &&
+         headerSafeToken(value.get_ref<const std::string&>());
 }
 
 const Json& field(const Json& record, const char* name) {

@@ -56,14 +56,6 @@ void addHeader(HeaderList& list, const std::string& line) {
   list.reset(grown);
 }
 
-// A token goes into a header line: anything that could end the line or start another is refused.
-bool headerSafe(std::string_view token) {
-  for (const unsigned char c : token) {
-    if (c < 0x21 || c > 0x7e) return false;
-  }
-  return true;
-}
-
 const char* failureText(CURLcode code) {
   switch (code) {
     case CURLE_OPERATION_TIMEDOUT:
@@ -96,7 +88,7 @@ class CurlTransport final : public PlatformTransport {
 
   Json request(std::string_view method, std::string_view path, const std::optional<Json>& body,
                std::string_view token) override {
-    if (!headerSafe(token)) throw TransportError(BAD_TOKEN);
+    if (!headerSafeToken(token)) throw TransportError(BAD_TOKEN);
     Easy easy(curl_easy_init());
     if (!easy) throw TransportError(UNREACHABLE);
     CURL* h = easy.get();
@@ -159,6 +151,13 @@ class CurlTransport final : public PlatformTransport {
 };
 
 }  // namespace
+
+bool headerSafeToken(std::string_view token) {
+  for (const unsigned char c : token) {
+    if (c < 0x21 || c > 0x7e) return false;
+  }
+  return true;
+}
 
 std::string endpointRoot(std::string_view baseUrl) {
   while (!baseUrl.empty() && baseUrl.back() == '/') baseUrl.remove_suffix(1);
