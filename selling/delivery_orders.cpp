@@ -29,9 +29,13 @@ std::string platformPhone(std::string_view typed) {
   return phone;
 }
 
+std::string trimmed(const std::optional<std::string>& text) {
+  return text ? std::string(store::trimText(*text)) : std::string();
+}
+
 nlohmann::json trimmedOrNull(const std::optional<std::string>& text) {
-  const std::string_view trimmed = store::trimText(text.value_or(""));
-  return trimmed.empty() ? nlohmann::json(nullptr) : nlohmann::json(std::string(trimmed));
+  std::string value = trimmed(text);
+  return value.empty() ? nlohmann::json(nullptr) : nlohmann::json(std::move(value));
 }
 
 // The platform number of a chosen colour or size, or null when none was chosen.
@@ -92,8 +96,8 @@ std::string createDeliveryOrder(const store::DomainContext& ctx, const DeliveryO
     nlohmann::json cityName = nullptr;
     if (request.cityId && *request.cityId > 0) {
       cityId = *request.cityId;
-    } else if (const std::string_view typed = store::trimText(request.cityName.value_or("")); !typed.empty()) {
-      cityName = std::string(typed);
+    } else if (std::string typed = trimmed(request.cityName); !typed.empty()) {
+      cityName = std::move(typed);
     } else {
       throw PosError("اختر مدينة التوصيل أو اكتبها.");
     }

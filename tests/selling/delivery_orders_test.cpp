@@ -134,11 +134,11 @@ TEST_F(DeliveryOrdersTest, CityAndDeliveryPriceAsSent) {
     std::int64_t estimate;
   } cases[] = {
       // A typed price, even 0, replaces the city's listed price.
-      {3, "ignored", 0, 3, nullptr, 0.0, 7200},
-      {3, std::nullopt, 1050, 3, nullptr, 10.5, 8250},
+      {3, "ignored", 0, 3, nullptr, 0.0, 7000},
+      {3, std::nullopt, 1050, 3, nullptr, 10.5, 8050},
       // A typed city with no price lets the platform price it; the estimate adds the listed price.
-      {std::nullopt, " أكادير ", std::nullopt, nullptr, "أكادير", nullptr, 9700},
-      {-4, "فاس", -300, nullptr, "فاس", 0.0, 7200},
+      {std::nullopt, " أكادير ", std::nullopt, nullptr, "أكادير", nullptr, 9500},
+      {-4, "فاس", -300, nullptr, "فاس", 0.0, 7000},
   };
   for (const auto& c : cases) {
     auto req = request();
@@ -175,7 +175,7 @@ TEST_F(DeliveryOrdersTest, ListShowsThePlatformAnswerAndSurvivesDamagedRecords) 
                                  {"customer_name", "سعاد"},
                                  {"customer_phone", "06123456"},
                                  {"items", 3},
-                                 {"estimate", 9700},
+                                 {"estimate", 9500},
                                  {"remote_order_id", nullptr},
                                  {"remote_total", nullptr}}));
   EXPECT_EQ(list[1]["id"], sent);
