@@ -59,7 +59,7 @@ nlohmann::json platformItem(store::Database& db, const PricedLine& line) {
           {"size_variant_id", optionRemoteId(db, line.sizeId, "size", name)}};
 }
 
-// Centimes, or none; a negative price is taken as no price at all (0).
+// Centimes, or none; a price below nothing is sent as 0.
 std::optional<std::int64_t> checkedDeliveryPrice(const std::optional<std::int64_t>& price) {
   if (!price) return std::nullopt;
   if (*price == catalog::UNREADABLE_NUMBER || *price > catalog::MONEY_MAX) throw PosError("ثمن التوصيل غير صالح.");
