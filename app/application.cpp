@@ -29,6 +29,7 @@ Application::Application(SessionOptions options)
   addDocumentCommands(commands_, session_);
   addDocumentRenderCommands(commands_, session_);
   addImportExportCommands(commands_, session_);
+  addDeliveryOrderCommands(commands_, session_);
 }
 
 Application::~Application() { executor_.stop(); }

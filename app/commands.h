@@ -26,5 +26,6 @@ void addReportCommands(CommandRegistry& registry, Session& session);
 void addDocumentCommands(CommandRegistry& registry, Session& session);
 void addDocumentRenderCommands(CommandRegistry& registry, Session& session);
 void addImportExportCommands(CommandRegistry& registry, Session& session);
+void addDeliveryOrderCommands(CommandRegistry& registry, Session& session);
 
 }  // namespace qasirola::app

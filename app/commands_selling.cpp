@@ -10,6 +10,7 @@
 #include "access/approval.h"
 #include "access/permissions.h"
 #include "app/args.h"
+#include "app/cart_args.h"
 #include "app/command_registry.h"
 #include "app/commands.h"
 #include "app/cost_visibility.h"
@@ -27,18 +28,6 @@
 
 namespace qasirola::app {
 namespace {
-
-std::vector<selling::CartLine> cartLines(const Json& args) {
-  std::vector<selling::CartLine> lines;
-  for (const auto& line : recordList(args, "lines")) {
-    lines.push_back({.productId = argText(line, "productId"),
-                     .colorId = optionalText(line, "colorId"),
-                     .sizeId = optionalText(line, "sizeId"),
-                     .qty = numberArg(line, "qty", std::numeric_limits<double>::quiet_NaN()),
-                     .lineDiscount = numberArg(line, "lineDiscount", 0)});
-  }
-  return lines;
-}
 
 std::optional<selling::CartDiscount> cartDiscount(const Json& args) {
   const Json* discount = optionalRecord(args, "cartDiscount");

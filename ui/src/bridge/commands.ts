@@ -541,6 +541,68 @@ export interface SaleOnlineInfo {
   delivery_fee: number;
 }
 
+/** A cart sent to the shop's online store (queued, then sent by the synchronisation). */
+export interface DeliveryOrderRequest {
+  customerName: string;
+  customerPhone: string;
+  address?: string | null;
+  note?: string | null;
+  /** A city of the platform's list; otherwise `cityName`. */
+  cityId?: number | null;
+  cityName?: string | null;
+  /** Centimes; absent lets the platform apply its city price. */
+  deliveryPrice?: number | null;
+  /** Centimes: the chosen city's listed price, for the estimate only. */
+  deliveryEstimate?: number | null;
+  /** Their discounts are ignored. */
+  lines: CartLine[];
+}
+
+export type DeliveryOrderState = 'pending' | 'done' | 'failed';
+
+export interface DeliveryOrderRow {
+  id: string;
+  created_at: string;
+  state: DeliveryOrderState;
+  attempts: number;
+  last_error: string | null;
+  customer_name: string | null;
+  customer_phone: string | null;
+  /** Number of pieces. */
+  items: number;
+  /** Centimes: what the counter estimated. */
+  estimate: number;
+  remote_order_id: number | string | null;
+  /** Centimes: the platform's total once it answered, else null. */
+  remote_total: number | null;
+}
+
+export interface DeliveryCity {
+  id: number;
+  name: string;
+  price: number;
+}
+
+export interface CitiesRecord {
+  cities: DeliveryCity[];
+  defaultCityId: number | null;
+  fetchedAt: string;
+}
+
+export interface SyncStatus {
+  paired: boolean;
+  baseUrl: string;
+  storeName: string;
+  deviceName: string;
+  lastSyncAt: string | null;
+  lastError: string | null;
+  pendingMovements: number;
+  openConflicts: number;
+  onlineError: string | null;
+  syncing: boolean;
+  online: boolean;
+}
+
 export interface SaleDetail {
   sale: SaleRow;
   /** In the order they were sold. */
@@ -971,6 +1033,17 @@ export interface CommandTable {
   saleDetail: { args: { saleId: string }; result: SaleDetail | null };
   /** The receipt as a complete HTML document for `printHtml`; "" when there is no such sale. */
   saleReceipt: { args: { saleId: string }; result: string };
+  /** Result: the outbox id of the queued order. */
+  createDeliveryOrder: { args: DeliveryOrderRequest; result: string };
+  /** Newest first; `limit` 1..1000, default 200. */
+  listDeliveryOrders: { args: { limit?: number }; result: DeliveryOrderRow[] };
+  /** A refused order goes back to the queue; any other is left as it is. */
+  retryDeliveryOrder: { args: { id: string }; result: null };
+  syncStatus: { args: NoArgs; result: SyncStatus };
+  /** The last city list received from the platform, or null. */
+  cachedCities: { args: NoArgs; result: CitiesRecord | null };
+  /** Fails when not paired or offline. */
+  fetchCities: { args: NoArgs; result: CitiesRecord };
   currentSession: { args: NoArgs; result: SessionRow | null };
   /** `openingCash`: whole centimes ≥ 0. */
   openSession: { args: { openingCash: number }; result: SessionRow };

@@ -1,5 +1,6 @@
 import { CartDiscountDialog } from './CartDiscountDialog';
 import { CustomerPicker } from './CustomerPicker';
+import { DeliveryOrderDialog } from './DeliveryOrderDialog';
 import { HeldCartsDialog } from './HeldCartsDialog';
 import { LineEditor } from './LineEditor';
 import { PaymentPanel } from './PaymentPanel';
@@ -16,6 +17,7 @@ export function PosDialogs() {
       {dialogs.lineEditor.value !== null && <LineEditor lineKey={dialogs.lineEditor.value} />}
       {dialogs.discount.value && <CartDiscountDialog />}
       {dialogs.held.value && <HeldCartsDialog />}
+      {dialogs.delivery.value && <DeliveryOrderDialog />}
       {dialogs.payment.value && <PaymentPanel priced={dialogs.payment.value} />}
       {dialogs.customer.value && <CustomerPicker />}
     </>

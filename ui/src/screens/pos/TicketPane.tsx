@@ -1,5 +1,7 @@
+import { call } from '../../bridge';
 import type { PricedCart, PricedLine } from '../../bridge/commands';
 import { Icon } from '../../components/Icon';
+import { useLoad } from '../../components/useLoad';
 import { formatMoney } from '../../format';
 import { actorCan } from '../../state/app';
 import { CartLineRow } from './CartLineRow';
@@ -88,6 +90,7 @@ export function TicketPane() {
   const byKey = new Map<string, PricedLine>();
   for (const p of priced?.lines ?? []) byKey.set(lineKey(p.productId, p.colorId, p.sizeId), p);
   const canPay = !empty && !failed && pos.priced.value !== null;
+  const [paired] = useLoad(() => call('syncStatus', {}).then((status) => status.paired), [], false);
 
   return (
     <section class="pos-ticket" aria-label="التذكرة">
@@ -149,6 +152,12 @@ export function TicketPane() {
           <Icon name="drawer" size={18} />
           {actorCan('cash_moves') ? 'فتح الدرج' : 'فتح الدرج 🔒'}
         </button>
+        {paired && (
+          <button type="button" class="ticket-key" disabled={empty} onClick={() => (dialogs.delivery.value = true)}>
+            <Icon name="truck" size={18} />
+            توصيل
+          </button>
+        )}
         <button
           type="button"
           class="ticket-key"

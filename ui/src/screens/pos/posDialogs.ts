@@ -24,6 +24,7 @@ export const dialogs = {
   discount: signal(false),
   customer: signal(false),
   held: signal(false),
+  delivery: signal(false),
 };
 
 /** Any dialog of the counter, or the approval dialog above it. */
@@ -36,6 +37,7 @@ export function anyDialogOpen(): boolean {
     dialogs.discount.value ||
     dialogs.customer.value ||
     dialogs.held.value ||
+    dialogs.delivery.value ||
     approvalState.open.value
   );
 }
@@ -48,4 +50,5 @@ export function closeAllDialogs(): void {
   dialogs.discount.value = false;
   dialogs.customer.value = false;
   dialogs.held.value = false;
+  dialogs.delivery.value = false;
 }
