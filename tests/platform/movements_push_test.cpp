@@ -73,7 +73,9 @@ TEST_F(MovementsPushTest, ASaleMadeWhileTheAnswerTravelsIsKept) {
   std::string during;
   transport.expectWith("POST", "/movements", [&](const RecordedCall&) {
     during = sell(id, 1);
-    return Json{{"results", {{{"id", first}, {"status", "applied"}, {"stock_quantity", 9}}}}};
+    // An answer about a movement it was not sent does not acknowledge it.
+    return Json{{"results", {{{"id", first}, {"status", "applied"}, {"stock_quantity", 9}},
+                             {{"id", during}, {"status", "applied"}}}}};
   });
   transport.expect("POST", "/movements", {{"results", Json::array()}});
 

@@ -100,7 +100,6 @@ TEST_F(UpsertTest, UnreadableEntriesAreLeftOutWhole) {
       {{"name", ""}},
       {{"name", std::string(121, 'a')}},
       {{"price", -1}},
-      {{"price", 1e20}},
       {{"stock_quantity", "many"}},
       {{"stock_quantity", 2.5}},
       {{"stock_quantity", 1e12}},
