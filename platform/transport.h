@@ -42,6 +42,9 @@ class PlatformTransport {
                        std::string_view token = {}) = 0;
 };
 
+// Whether a token can travel in a header line: visible ASCII only, nothing that ends the line.
+bool headerSafeToken(std::string_view token);
+
 // `baseUrl` without its trailing "/" characters, followed by the API root.
 std::string endpointRoot(std::string_view baseUrl);
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "host/bridge_call.h"
 #include "host/pos_process.h"
 #include "store/temp_folder.h"
 
@@ -14,29 +15,13 @@ namespace {
 
 using Json = nlohmann::json;
 
-// The reply record of one bridge call, on a connection of its own.
-Json send(const PosProcess& pos, const std::string& cmd, const Json& args = Json::object()) {
-  httplib::Client client("127.0.0.1", pos.port());
-  client.set_read_timeout(120, 0);
-  const auto res = client.Post("/bridge", {{"X-Qasirola-Token", pos.token()}}, Json{{"cmd", cmd}, {"args", args}}.dump(),
-                               "application/json");
-  if (!res) throw std::runtime_error(cmd + ": no answer");
-  return Json::parse(res->body);
-}
-
-Json ok(const PosProcess& pos, const std::string& cmd, const Json& args = Json::object()) {
-  const auto reply = send(pos, cmd, args);
-  if (reply["ok"] != true) throw std::runtime_error(cmd + ": " + reply.dump());
-  return reply["result"];
-}
-
 TEST(PinRace, SignInsSentTogetherAfterFourWrongPinsCannotGetPastTheLock) {
   qasirola::testing::TempFolder folder;
   PosProcess pos(folder.path());
-  ok(pos, "startUp");
-  ok(pos, "setupShop", {{"storeName", "Race"}, {"ownerName", "Owner"}, {"ownerPin", "1234"}, {"recoveryPassword", "recovery-1"}});
-  ok(pos, "lock");
-  for (int i = 0; i < 4; ++i) EXPECT_EQ(ok(pos, "signIn", {{"pin", "9999"}})["ok"], false);
+  bridgeOk(pos, "startUp");
+  bridgeOk(pos, "setupShop", {{"storeName", "Race"}, {"ownerName", "Owner"}, {"ownerPin", "1234"}, {"recoveryPassword", "recovery-1"}});
+  bridgeOk(pos, "lock");
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(bridgeOk(pos, "signIn", {{"pin", "9999"}})["ok"], false);
 
   // Twelve PINs at once, the owner's last. Compared one at a time, they can only end one of two
   // ways: a wrong PIN first locks PIN entry and every other PIN waits, or (should the owner's come
@@ -45,7 +30,7 @@ TEST(PinRace, SignInsSentTogetherAfterFourWrongPinsCannotGetPastTheLock) {
   std::vector<std::future<Json>> replies;
   for (int i = 0; i < 12; ++i) {
     const std::string pin = i == 11 ? "1234" : "99" + std::to_string(10 + i);
-    replies.push_back(std::async(std::launch::async, [&pos, pin] { return send(pos, "signIn", {{"pin", pin}}); }));
+    replies.push_back(std::async(std::launch::async, [&pos, pin] { return bridgeReply(pos, "signIn", {{"pin", pin}}); }));
   }
   int signedIn = 0;
   int wrong = 0;
@@ -64,7 +49,7 @@ TEST(PinRace, SignInsSentTogetherAfterFourWrongPinsCannotGetPastTheLock) {
   const bool lockedFirst = signedIn == 0 && wrong == 0 && waiting == 12;
   const bool ownerFirst = signedIn == 1 && wrong == 4 && waiting == 7;
   EXPECT_TRUE(lockedFirst || ownerFirst) << signedIn << " signed in, " << wrong << " wrong, " << waiting << " waiting";
-  EXPECT_EQ(ok(pos, "appState")["phase"], lockedFirst ? "locked" : "ready");
+  EXPECT_EQ(bridgeOk(pos, "appState")["phase"], lockedFirst ? "locked" : "ready");
   EXPECT_EQ(pos.terminate(), 0);
 }
 

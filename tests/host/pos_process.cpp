@@ -77,6 +77,13 @@ int PosProcess::terminate(std::chrono::seconds timeout) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+void PosProcess::kill() {
+  if (pid_ <= 0) return;
+  ::kill(pid_, SIGKILL);
+  ::waitpid(pid_, nullptr, 0);
+  pid_ = -1;
+}
+
 PosProcess::~PosProcess() {
   if (pid_ > 0) {
     ::kill(pid_, SIGKILL);

@@ -22,6 +22,8 @@ class PosProcess {
   const std::string& token() const { return token_; }
   // Sends SIGTERM and waits; the exit code, or -1 when it did not end normally in time.
   int terminate(std::chrono::seconds timeout = std::chrono::seconds(30));
+  // Ends it at once, as a power cut or the task manager would (SIGKILL), and waits.
+  void kill();
 
  private:
   pid_t pid_ = -1;

@@ -1,0 +1,115 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "sim_types.h"
+
+namespace qasirola::sim {
+
+struct Reply {
+  int status = 200;
+  nlohmann::json body = nlohmann::json::object();
+};
+
+Reply errorReply(int status, const std::string& message);
+
+// Everything the platform knows, and the answers to the till's calls. Not locked: PlatformSim holds
+// the one lock around it.
+class SimState {
+ public:
+  SimState();
+
+  // Pairing
+  std::string issuePairingCode();
+  void revokeTokens() { tokens_.clear(); }
+  bool authorised(const std::string& authorizationHeader) const;
+
+  // Catalogue and stock
+  std::int64_t addProduct(SimProduct product);
+  void updateProduct(std::int64_t id, SimProduct product);
+  void removeVariant(std::int64_t productId, ItemKind kind, std::int64_t variantId);
+  std::optional<SimProduct> product(std::int64_t id) const;
+  void handOffCost(std::int64_t productId, std::int64_t costCentimes);
+  void setStock(ItemKind item, std::int64_t id, std::int64_t quantity, std::int64_t reserved);
+  std::optional<StockLevel> stock(ItemKind item, std::int64_t id) const;
+  std::int64_t feedSeq() const { return feedSeq_; }
+  void setCities(std::vector<SimCity> cities, std::optional<std::int64_t> defaultCityId);
+  void setCustomersOffered(bool offered) { customersOffered_ = offered; }
+  void reset();
+  void addDemoCatalogue();
+
+  // The till's calls
+  Reply pair(const nlohmann::json& body);
+  Reply movements(const nlohmann::json& body);
+  Reply order(const nlohmann::json& body);
+  Reply customers(const nlohmann::json& body);
+  Reply catalog(const std::optional<std::string>& since, const std::optional<std::string>& costAck,
+                const std::optional<std::string>& limit);
+  Reply stockFeed(const std::optional<std::string>& after, const std::optional<std::string>& limit,
+                  bool rewind);
+  Reply cities() const;
+
+  // Inspection
+  const std::map<std::string, AppliedMovement>& appliedMovements() const { return movements_; }
+  const std::map<std::string, SimOrder>& orders() const { return orders_; }
+  const std::map<std::int64_t, SimCustomer>& customers() const { return customers_; }
+  nlohmann::json snapshot() const;
+
+ private:
+  struct StoredProduct {
+    SimProduct product;  // stock fields are not kept here: stock_ holds them
+    std::int64_t version = 0;
+  };
+  struct CostHandOff {
+    std::int64_t handoffId = 0;
+    std::int64_t productId = 0;
+    std::int64_t cost = 0;
+  };
+  struct FeedChange {
+    std::int64_t seq = 0;
+    ItemKind item = ItemKind::product;
+    std::int64_t id = 0;
+    StockLevel level;  // as it was after this change
+  };
+  using StockKey = std::pair<ItemKind, std::int64_t>;
+
+  void assignVariantIds(SimProduct& product);
+  void registerVariantStock(ItemKind kind, const std::vector<SimVariant>& variants);
+  void appendFeed(ItemKind item, std::int64_t id);
+  const SimVariant* findVariant(const SimProduct& product, ItemKind kind, std::int64_t id) const;
+  nlohmann::json productJson(const StoredProduct& stored) const;
+  nlohmann::json applyMovement(const nlohmann::json& movement);
+  std::optional<std::int64_t> cityPrice(std::int64_t cityId) const;
+
+  // Counters that keep growing across reset().
+  std::int64_t nextProductId_ = 101;
+  std::int64_t nextVariantId_ = 9001;
+  std::int64_t nextDeviceId_ = 1;
+  std::int64_t nextOrderId_ = 5001;
+  std::int64_t nextHandoffId_ = 1;
+  std::int64_t catalogVersion_ = 0;
+  std::int64_t feedSeq_ = 0;
+
+  std::set<std::string> pairingCodes_;
+  std::map<std::string, std::int64_t> tokens_;  // token -> device id
+  std::map<std::int64_t, StoredProduct> products_;
+  std::map<StockKey, StockLevel> stock_;
+  std::vector<FeedChange> feed_;
+  std::vector<CostHandOff> costs_;
+  std::map<std::string, AppliedMovement> movements_;
+  std::map<std::string, SimOrder> orders_;
+  std::map<std::int64_t, SimCustomer> customers_;
+  std::vector<SimCity> cities_;
+  std::optional<std::int64_t> defaultCityId_;
+  bool customersOffered_ = true;
+};
+
+}  // namespace qasirola::sim
