@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "access/users.h"
+#include "direct_shop.h"
 #include "catalog/stock_ledger.h"
 #include "platform/product_upsert.h"
 #include "platform/shop_access.h"
@@ -19,21 +20,6 @@
 #include "store/sync_state.h"
 
 namespace qasirola::platform::testing {
-
-// Runs every step in place on its own in-memory shop.
-class DirectShop : public ShopAccess {
- public:
-  DirectShop() : db(store::Database::create()) {}
-  void run(const std::function<void(store::Database&)>& step) override { step(*db); }
-  void persist() override {
-    ++persists;
-    if (failPersist) throw std::runtime_error("تعذر الحفظ");
-  }
-
-  std::unique_ptr<store::Database> db;
-  int persists = 0;
-  bool failPersist = false;
-};
 
 struct RecordedCall {
   std::string method;
@@ -96,7 +82,7 @@ class PassTest : public ::testing::Test {
     store::setSyncState(db(), {{"token", "tok"}, {"device_id", "7"}, {"feed_seq", "0"}});
   }
 
-  store::Database& db() { return *shop.db; }
+  store::Database& db() { return shop.db(); }
   store::DomainContext ctx() { return {db(), owner, std::nullopt, {}}; }
 
   // A platform product (no variants unless given) taken in as the catalogue pull would.
@@ -121,7 +107,7 @@ class PassTest : public ::testing::Test {
   }
   std::optional<std::string> state(std::string_view key) { return store::getSyncState(db(), key); }
 
-  DirectShop shop;
+  qasirola::testing::DirectShop shop;
   ScriptedTransport transport;
   SyncClient client{shop, transport};
   store::Actor owner;

@@ -26,7 +26,7 @@ TEST_F(CatalogPullTest, CostsAreAcknowledgedOnlyOnceSaved) {
                     {"costs", {{{"product_id", 1}, {"cost", "12,5"}, {"handoff_id", 7}},
                                {{"product_id", 1}, {"cost", "x"}, {"handoff_id", "late"}}}}});
   transport.expectWith("GET", "/catalog?limit=200&cost_ack=7", [&](const RecordedCall&) {
-    EXPECT_EQ(shop.persists, 1);
+    EXPECT_EQ(shop.persistCount, 1);
     EXPECT_EQ(state("cost_ack_saved"), "7");
     return emptyCatalog();
   });
@@ -38,12 +38,12 @@ TEST_F(CatalogPullTest, CostsAreAcknowledgedOnlyOnceSaved) {
   // Once saved, the same acknowledgement needs no new save.
   transport.expect("GET", "/catalog?limit=200&cost_ack=7", emptyCatalog());
   client.pullCatalog();
-  EXPECT_EQ(shop.persists, 1);
+  EXPECT_EQ(shop.persistCount, 1);
 }
 
 TEST_F(CatalogPullTest, AFailedSaveStopsBeforeTheRequest) {
   store::setSyncState(db(), {{"cost_ack", "7"}});
-  shop.failPersist = true;
+  shop.persistFailure = "تعذر الحفظ";
   EXPECT_ANY_THROW(client.pullCatalog());
   EXPECT_TRUE(transport.calls.empty());
   EXPECT_EQ(state("cost_ack_saved"), std::nullopt);
