@@ -164,7 +164,7 @@ void addSilentPrintCommand(app::Application& app) {
     auto html = htmlArg(args);
     auto job = app.silentPrints().take();
     if (!job) throw printer::SpoolerError("not_armed");
-    g_idle_add(startPrint, new SilentPrint{std::move(*job), std::move(html), std::move(reply)});
+    g_idle_add(startPrint, new SilentPrint{std::move(*job), std::move(html), std::move(reply), nullptr, {}});
   });
 }
 

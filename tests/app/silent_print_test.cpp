@@ -63,7 +63,9 @@ TEST(SilentPrintArming, OnlyTheWindowWithAChosenPrinterAndTheSettingOnPrintsSile
   for (const auto& c : cases) {
     const auto job = silentPrintJob(c.device, c.native, c.kind, c.width);
     EXPECT_EQ(job ? job->paperWidthMm : 0, c.expectedWidth) << c.what;
-    if (job) EXPECT_EQ(job->printer, "TM-T20") << c.what;
+    if (job) {
+      EXPECT_EQ(job->printer, "TM-T20") << c.what;
+    }
   }
 }
 
