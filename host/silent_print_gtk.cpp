@@ -3,21 +3,15 @@
 
 #include <algorithm>
 #include <cmath>
-#include <stdexcept>
+#include <iostream>
 #include <string>
 
-#include "app/application.h"
-#include "host/printer/spooler.h"
 #include "host/printer/spooler_errors.h"
 #include "host/silent_print.h"
 
 namespace qasirola::host {
 namespace {
 
-using app::Json;
-
-// A receipt is a few kilobytes; a logo in it may be larger.
-constexpr std::size_t MAX_HTML_BYTES = 4 * 1024 * 1024;
 // A roll has no page length: the page is as long as the receipt, within these bounds.
 constexpr double MIN_LENGTH_MM = 40;
 constexpr double MAX_LENGTH_MM = 3000;
@@ -27,22 +21,27 @@ constexpr double MM_PER_CSS_PIXEL = 25.4 / 96;
 struct SilentPrint {
   app::SilentPrintJob job;
   std::string html;
-  app::Reply reply;
+  PrintDone done;
   WebKitWebView* view = nullptr;
+  WebKitPrintOperation* operation = nullptr;
   std::string failure;  // the first failure's text
+  bool finished = false;
 };
 
 void finish(SilentPrint* print) {
-  if (print->failure.empty()) {
-    print->reply.resolve(true);
-  } else {
-    print->reply.reject(std::make_exception_ptr(printer::SpoolerError(print->failure)));
-  }
-  // The view may still be inside one of its own signals: it goes once they have returned.
+  // Some failures are followed by more than one "finished".
+  if (print->finished) return;
+  print->finished = true;
+  print->done(print->failure);
+  // The view and the operation may still be inside their own signals: they go once those returned.
   g_idle_add_full(
       G_PRIORITY_DEFAULT_IDLE,
       [](gpointer data) -> gboolean {
         auto* done = static_cast<SilentPrint*>(data);
+        if (done->operation) {
+          g_signal_handlers_disconnect_by_data(done->operation, done);
+          g_object_unref(done->operation);
+        }
         if (done->view) g_object_unref(done->view);
         delete done;
         return G_SOURCE_REMOVE;
@@ -56,13 +55,11 @@ void printFailed(WebKitPrintOperation*, GError* error, gpointer data) {
   const bool gone = error && error->domain == WEBKIT_PRINT_ERROR && error->code == WEBKIT_PRINT_ERROR_PRINTER_NOT_FOUND;
   print->failure = gone ? "open:" + std::to_string(printer::PRINTER_NOT_FOUND)
                         : "write:" + std::to_string(error ? error->code : 0);
-  g_warning("silent print to %s failed: %s", print->job.printer.c_str(), error ? error->message : "?");
+  std::cerr << "[qasirola-pos] silent print to " << print->job.printer << " failed: " << (error ? error->message : "?")
+            << std::endl;
 }
 
-void printFinished(WebKitPrintOperation* operation, gpointer data) {
-  finish(static_cast<SilentPrint*>(data));
-  g_object_unref(operation);
-}
+void printFinished(WebKitPrintOperation*, gpointer data) { finish(static_cast<SilentPrint*>(data)); }
 
 GtkPageSetup* rollPage(int widthMm, double lengthMm) {
   GtkPaperSize* paper = gtk_paper_size_new_custom("qasirola-roll", "Receipt roll", widthMm, lengthMm, GTK_UNIT_MM);
@@ -85,6 +82,7 @@ void printOnPaper(SilentPrint* print, double lengthMm) {
   gtk_print_settings_set_paper_size(settings, gtk_page_setup_get_paper_size(page));
 
   WebKitPrintOperation* operation = webkit_print_operation_new(print->view);
+  print->operation = operation;
   webkit_print_operation_set_print_settings(operation, settings);
   webkit_print_operation_set_page_setup(operation, page);
   g_object_unref(settings);
@@ -147,25 +145,10 @@ gboolean startPrint(gpointer data) {
   return G_SOURCE_REMOVE;
 }
 
-std::string htmlArg(const Json& args) {
-  const auto it = args.find("html");
-  if (it == args.end() || !it->is_string() || it->get_ref<const std::string&>().empty() ||
-      it->get_ref<const std::string&>().size() > MAX_HTML_BYTES) {
-    throw std::invalid_argument("print_silently: argument html must be a document of at most 4 MiB");
-  }
-  return it->get<std::string>();
-}
-
 }  // namespace
 
-void addSilentPrintCommand(app::Application& app) {
-  app.commands().add("print_silently", [&app](const Json& args, app::Reply reply) {
-    app.session().requireContext();
-    auto html = htmlArg(args);
-    auto job = app.silentPrints().take();
-    if (!job) throw printer::SpoolerError("not_armed");
-    g_idle_add(startPrint, new SilentPrint{std::move(*job), std::move(html), std::move(reply), nullptr, {}});
-  });
+void printWithoutDialog(app::SilentPrintJob job, std::string html, PrintDone done) {
+  g_idle_add(startPrint, new SilentPrint{std::move(job), std::move(html), std::move(done), nullptr, nullptr, {}, false});
 }
 
 }  // namespace qasirola::host

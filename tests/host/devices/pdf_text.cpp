@@ -32,16 +32,18 @@ std::string lower(std::string text) {
   return text;
 }
 
-// A text map lists "<glyph> <utf16>" pairs and ranges; the character appears as "<0634>".
-bool mapsTo(const std::string& stream, const std::string& wanted) {
+// A text map lists "<glyph> <utf16>" pairs (and ranges); a character appears as "<0634>".
+bool mapsTo(const std::string& stream, std::initializer_list<std::string_view> wanted) {
   const auto text = lower(stream);
-  return text.find("begincmap") != std::string::npos && text.find("<" + wanted + ">") != std::string::npos;
+  if (text.find("begincmap") == std::string::npos) return false;
+  return std::any_of(wanted.begin(), wanted.end(), [&](std::string_view code) {
+    return text.find("<" + lower(std::string(code)) + ">") != std::string::npos;
+  });
 }
 
 }  // namespace
 
-bool pdfMapsToUnicode(const std::string& pdf, std::string_view utf16Hex) {
-  const std::string wanted = lower(std::string(utf16Hex));
+bool pdfMapsToUnicode(const std::string& pdf, std::initializer_list<std::string_view> wanted) {
   std::size_t at = 0;
   while ((at = pdf.find("stream", at)) != std::string::npos) {
     if (at >= 3 && pdf.compare(at - 3, 3, "end") == 0) {

@@ -154,8 +154,11 @@ TEST(Window, OpensTheFrontEndAndAnswersThroughTheMessageHandler) {
     ASSERT_GE(job.size(), 5u);
     const std::string document(job.begin(), job.end());
     ASSERT_EQ(document.substr(0, 5), "%PDF-") << document.substr(0, 40);
-    // The letters of "شكراً" as the document's text, not just as shapes.
-    for (const char* letter : {"0634", "0643", "0631"}) EXPECT_TRUE(pdfMapsToUnicode(document, letter)) << letter;
+    // The letters of "شكراً" are the document's text (plain or in their joined forms), not just shapes.
+    EXPECT_TRUE(pdfMapsToUnicode(document, {"0634", "FEB5", "FEB6", "FEB7", "FEB8"})) << "sheen";
+    EXPECT_TRUE(pdfMapsToUnicode(document, {"0643", "FED9", "FEDA", "FEDB", "FEDC"})) << "kaf";
+    EXPECT_TRUE(pdfMapsToUnicode(document, {"0631", "FEAD", "FEAE"})) << "reh";
+    EXPECT_FALSE(pdfMapsToUnicode(document, {"0628", "FE8F", "FE90", "FE91", "FE92"})) << "beh is not in the receipt";
     screenshot(display, fs::path(QASIROLA_BINARY_DIR) / "window-smoke-after-silent-print.png");
   }
 
