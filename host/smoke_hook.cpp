@@ -75,7 +75,8 @@ const receipt = '<!doctype html><html lang="ar" dir="rtl"><head><meta charset="u
 const printOn = async (name) => {
   await post({ cmd: 'updateDeviceSettings', args: { changes: { printer: name } } });
   const armed = await post({ cmd: 'armSilentPrint', args: { kind: 'receipt' } });
-  return { armed: armed.result, printed: await post({ cmd: 'print_silently', args: { html: receipt } }) };
+  const printed = await post({ cmd: 'print_silently', args: { html: receipt } });
+  return { armed: armed.result, printed: { ok: printed.ok, result: printed.result }, error: printed.error };
 };
 const first = await printOn(printer);
 const again = await post({ cmd: 'print_silently', args: { html: receipt } });
@@ -86,7 +87,7 @@ return JSON.stringify({
   printed: first.printed,
   again: again.error && again.error.message,
   invoice: invoice.error && invoice.error.code,
-  gone: { armed: gone.armed, error: gone.printed.error && gone.printed.error.message },
+  gone: { armed: gone.armed, error: gone.error && gone.error.message },
 });
 )JS";
 
