@@ -14,7 +14,7 @@ Application::Application(SessionOptions options)
   addBackupCommands(commands_, session_);
   addSettingsCommands(commands_, session_);
   addUserCommands(commands_, session_);
-  addDeviceCommands(commands_, device_);
+  addDeviceCommands(commands_, device_, session_, silentPrints_);
   addCatalogCommands(commands_, session_);
   addStockCommands(commands_, session_);
   addAttachmentCommands(commands_, session_);

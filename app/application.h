@@ -12,6 +12,7 @@
 #include "app/events.h"
 #include "app/session.h"
 #include "app/shop_executor.h"
+#include "app/silent_print.h"
 
 namespace qasirola::app {
 
@@ -48,12 +49,15 @@ class Application {
     return result.get();
   }
   Session& session() { return session_; }
+  // The receipt or Z report the front end asked to print without the dialog, for the window.
+  SilentPrintArming& silentPrints() { return silentPrints_; }
 
  private:
   ShopExecutor executor_;
   EventPublisher events_;
   Session session_;
   DeviceSettingsStore device_;
+  SilentPrintArming silentPrints_;
   CommandRegistry commands_;
 };
 

@@ -5,13 +5,15 @@ namespace qasirola::app {
 class CommandRegistry;
 class DeviceSettingsStore;
 class Session;
+class SilentPrintArming;
 
 // Each group of bridge commands, named as the operations they run.
 void addSessionCommands(CommandRegistry& registry, Session& session);
 void addBackupCommands(CommandRegistry& registry, Session& session);
 void addSettingsCommands(CommandRegistry& registry, Session& session);
 void addUserCommands(CommandRegistry& registry, Session& session);
-void addDeviceCommands(CommandRegistry& registry, DeviceSettingsStore& device);
+void addDeviceCommands(CommandRegistry& registry, DeviceSettingsStore& device, Session& session,
+                       SilentPrintArming& silentPrints);
 void addCatalogCommands(CommandRegistry& registry, Session& session);
 void addStockCommands(CommandRegistry& registry, Session& session);
 void addAttachmentCommands(CommandRegistry& registry, Session& session);

@@ -79,7 +79,7 @@ std::string sortKey(std::string_view screen) {
 Json toJson(const DeviceSettings& s) {
   Json record = {{"oskLang", s.oskLang},       {"oskLarge", s.oskLarge},
                            {"printer", s.printer},       {"drawerPin5", s.drawerPin5},
-                           {"drawerOnCash", s.drawerOnCash}};
+                           {"drawerOnCash", s.drawerOnCash}, {"silentReceipts", s.silentReceipts}};
   if (s.osk) record["osk"] = *s.osk;
   return record;
 }
@@ -94,6 +94,7 @@ DeviceSettings mergeDeviceSettings(DeviceSettings base, const Json& record) {
   takeText(record, "printer", base.printer);
   takeBool(record, "drawerPin5", base.drawerPin5);
   takeBool(record, "drawerOnCash", base.drawerOnCash);
+  takeBool(record, "silentReceipts", base.silentReceipts);
   return base;
 }
 

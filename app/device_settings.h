@@ -20,6 +20,8 @@ struct DeviceSettings {
   std::string printer;
   bool drawerPin5 = false;
   bool drawerOnCash = true;
+  // In the window, receipts and Z reports go straight to `printer` without the print dialog.
+  bool silentReceipts = true;
 };
 
 Json toJson(const DeviceSettings& settings);

@@ -98,6 +98,8 @@ class Session {
   const InactivityTimer& inactivity() const { return inactivity_; }
   ShopExecutor& executor() { return executor_; }
   const std::filesystem::path& dataFolder() const { return options_.dataFolder; }
+  // Whether the page runs in the program's own window (which can print without a dialog).
+  bool nativeShell() const { return options_.nativeShell; }
 
  private:
   void finishBoot(std::shared_ptr<store::VaultStore> store, std::shared_ptr<store::Engine> engine);

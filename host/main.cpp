@@ -25,6 +25,7 @@
 #include "host/last_save.h"
 #include "host/printer/cups_spooler.h"
 #include "host/printer/printer_commands.h"
+#include "host/silent_print.h"
 #include "host/window.h"
 
 namespace {
@@ -114,6 +115,7 @@ void showWindow(const std::filesystem::path& dataFolder) {
   app::Application app({.dataFolder = dataFolder, .nativeShell = true});
   // The printer and drawer commands exist only where the page can reach a printer: in the window.
   printers.addTo(app);
+  host::addSilentPrintCommand(app);
   host::runWindow(app, dataFolder);
   closeShop(app, dataFolder);
 }

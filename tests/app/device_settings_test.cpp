@@ -16,7 +16,7 @@ void writeFile(const std::filesystem::path& file, const std::string& text) {
 
 TEST(DeviceSettings, StoredFieldsLieOverTheDefaultsOneByOne) {
   const Json defaults = {{"oskLang", "ar"},       {"oskLarge", false},     {"printer", ""},
-                         {"drawerPin5", false},   {"drawerOnCash", true}};
+                         {"drawerPin5", false},   {"drawerOnCash", true},  {"silentReceipts", true}};
   struct Case {
     const char* what;
     std::string stored;  // empty: no file

@@ -131,6 +131,9 @@ export interface UserRow {
   created_at: string;
 }
 
+/** The documents that may print without the dialog; everything else always shows it. */
+export type SilentPrintKind = 'receipt' | 'zReport';
+
 export interface DeviceSettings {
   osk: boolean;
   oskLang: 'ar' | 'fr';
@@ -138,6 +141,8 @@ export interface DeviceSettings {
   printer: string;
   drawerPin5: boolean;
   drawerOnCash: boolean;
+  /** In the window, receipts and Z reports go to `printer` without the print dialog. */
+  silentReceipts: boolean;
 }
 
 export interface CategoryRow {
@@ -972,6 +977,8 @@ export interface CommandTable {
   listVariants: { args: { productId: string }; result: VariantListRow[] };
   saveVariant: { args: VariantInput & Guarded; result: string };
   archiveVariant: { args: { variantId: string } & Guarded; result: null };
+  /** Right before a receipt or a Z report prints: true when the next print skips the dialog. */
+  armSilentPrint: { args: { kind: SilentPrintKind }; result: boolean };
   codeCandidates: { args: { code: string }; result: string[] };
   findByCode: { args: { code: string }; result: CodeMatch | null };
   displayCode: { args: { code: string }; result: string };
@@ -1209,6 +1216,8 @@ export interface NativeCommandTable {
   open_cash_drawer: { args: { printer: string; pin5?: boolean | null }; result: null };
   /** The printer test page, dated by the host when sent; the number of bytes written. */
   print_test_page: { args: { printer: string }; result: number };
+  /** The document just armed by `armSilentPrint`, straight to the receipt printer; fails "not_armed" without it. */
+  print_silently: { args: { html: string }; result: boolean };
 }
 
 export type NativeCommandName = keyof NativeCommandTable;

@@ -103,6 +103,7 @@ describe('drawer in the native window', () => {
       printer: 'X',
       drawerPin5: false,
       drawerOnCash: true,
+      silentReceipts: true,
     });
   });
 });

@@ -68,7 +68,7 @@ function hasTouchScreen(): boolean {
 }
 
 export function defaultDeviceSettings(): DeviceSettings {
-  return { osk: hasTouchScreen(), oskLang: 'ar', oskLarge: false, printer: '', drawerPin5: false, drawerOnCash: true };
+  return { osk: hasTouchScreen(), oskLang: 'ar', oskLarge: false, printer: '', drawerPin5: false, drawerOnCash: true, silentReceipts: true };
 }
 
 let live: DeviceSettings | undefined;

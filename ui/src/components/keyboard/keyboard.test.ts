@@ -7,7 +7,7 @@ import { osk } from './oskState';
 
 const stored = vi.hoisted(() => ({ changes: [] as unknown[] }));
 vi.mock('../../bridge/devices', () => {
-  const settings = { osk: true, oskLang: 'ar', oskLarge: false, printer: '', drawerPin5: false, drawerOnCash: true };
+  const settings = { osk: true, oskLang: 'ar', oskLarge: false, printer: '', drawerPin5: false, drawerOnCash: true, silentReceipts: true };
   return {
     defaultDeviceSettings: () => settings,
     loadDeviceSettings: async () => settings,

@@ -1,5 +1,5 @@
 import { call, errorMessage } from '../../bridge';
-import { printHtml } from '../../output/printHtml';
+import { printReceiptHtml } from '../../output/printReceiptHtml';
 import { ERROR_TOAST_MS, toast } from '../../state/toasts';
 
 /**
@@ -8,7 +8,7 @@ import { ERROR_TOAST_MS, toast } from '../../state/toasts';
  */
 export async function printZReport(sessionId: string, atClosing: boolean): Promise<void> {
   try {
-    printHtml(await call('zReportHtml', { sessionId, atClosing }));
+    await printReceiptHtml(await call('zReportHtml', { sessionId, atClosing }), 'zReport');
   } catch (e) {
     toast(errorMessage(e), 'error', ERROR_TOAST_MS);
   }

@@ -136,6 +136,17 @@ export function PrinterCard() {
         />
         فتح الدرج تلقائياً عند الدفع نقداً
       </label>
+      {native && (
+        <label class="check">
+          <input
+            type="checkbox"
+            name="silent_receipts"
+            checked={device.silentReceipts}
+            onChange={(e) => void change({ silentReceipts: (e.currentTarget as HTMLInputElement).checked })}
+          />
+          طباعة الإيصالات وتقارير Z مباشرة على طابعة الإيصال بدون نافذة الطباعة
+        </label>
+      )}
 
       <div class="row">
         <button type="button" class="btn btn-secondary" disabled={opening} onClick={() => void openDrawer()}>
