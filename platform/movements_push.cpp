@@ -72,6 +72,9 @@ int SyncClient::pushMovements() {
     std::set<std::string> sent;
     for (const auto& m : movements) sent.insert(m["id"].get<std::string>());
 
+    // A movement the platform applies must survive a crash of the till, or the platform would count a
+    // sale the till lost: the vault holds it before it leaves.
+    shop_.persist();
     const Json answer = transport_.request("POST", "/movements", Json{{"movements", movements}}, bearer);
     const auto results = listMember(answer, "results");
     if (!results || results->empty()) break;

@@ -51,6 +51,8 @@ void recordAttempt(store::Database& db, const std::string& id, std::string_view 
 int SyncClient::pushOrders() {
   const auto orders = onShop(shop_, [](store::Database& db) { return pendingOrders(db); });
   const std::string bearer = token();
+  // An order the platform accepts must still be in the vault after a crash, like a movement.
+  if (!orders.empty()) shop_.persist();
   int sent = 0;
   for (const auto& order : orders) {
     const Json payload = Json::parse(order.payload, nullptr, false);

@@ -20,7 +20,8 @@ class ShopAccess {
   // Runs `step` with the shop's database and waits; rethrows what it throws. Throws when the shop
   // was closed meanwhile.
   virtual void run(const std::function<void(store::Database&)>& step) = 0;
-  // Writes the shop into its vault now and waits; throws when the save fails.
+  // Writes the shop into its vault now when it holds unsaved changes, and waits; throws when the save
+  // fails.
   virtual void persist() = 0;
 };
 

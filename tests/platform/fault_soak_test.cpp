@@ -68,7 +68,14 @@ class FaultSoak : public selling::testing::SellingTest {
       SyncClient(*shop, *transport).syncOnce();
     } catch (const std::exception&) {
     }
-    if (!store::getSyncState(*db, "token")) pairAgain();
+    // Pairing goes through the failing platform too: the shopkeeper tries again until it works.
+    for (int attempt = 0; attempt < 20 && !store::getSyncState(*db, "token"); ++attempt) {
+      try {
+        pairAgain();
+      } catch (const std::exception&) {
+      }
+    }
+    ASSERT_TRUE(store::getSyncState(*db, "token"));
   }
 
   std::int64_t pending() {
