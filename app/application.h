@@ -12,6 +12,7 @@
 #include "app/events.h"
 #include "app/session.h"
 #include "app/shop_executor.h"
+#include "app/sync_runner.h"
 
 namespace qasirola::app {
 
@@ -48,12 +49,14 @@ class Application {
     return result.get();
   }
   Session& session() { return session_; }
+  SyncRunner& syncRunner() { return sync_; }
 
  private:
   ShopExecutor executor_;
   EventPublisher events_;
   Session session_;
   DeviceSettingsStore device_;
+  SyncRunner sync_;
   CommandRegistry commands_;
 };
 

@@ -5,6 +5,7 @@ namespace qasirola::app {
 class CommandRegistry;
 class DeviceSettingsStore;
 class Session;
+class SyncRunner;
 
 // Each group of bridge commands, named as the operations they run.
 void addSessionCommands(CommandRegistry& registry, Session& session);
@@ -26,5 +27,6 @@ void addReportCommands(CommandRegistry& registry, Session& session);
 void addDocumentCommands(CommandRegistry& registry, Session& session);
 void addDocumentRenderCommands(CommandRegistry& registry, Session& session);
 void addImportExportCommands(CommandRegistry& registry, Session& session);
+void addSyncCommands(CommandRegistry& registry, Session& session, SyncRunner& runner);
 
 }  // namespace qasirola::app

@@ -29,6 +29,7 @@ import type {
   SellerRow,
   TopProductRow,
 } from './reportTypes';
+import type { CitiesRecord, ConflictRow, SyncStatus } from './syncTypes';
 
 export type Role = 'owner' | 'manager' | 'cashier';
 
@@ -1114,6 +1115,23 @@ export interface CommandTable {
   };
   /** Needs `settings`: the fixed sample invoice drawn with these settings over the saved ones. */
   renderSampleInvoice: { args: { settings: Record<string, string> }; result: string };
+  /** Readable without a signed-in user. */
+  syncStatus: { args: NoArgs; result: SyncStatus };
+  /** Needs `sync`. Pairs, then waits for one pass; the link as it stands after it. */
+  pairDevice: { args: { address: string; code: string; deviceName: string }; result: SyncStatus | null };
+  /** Needs `sync`. Local only: the platform is not told. */
+  unpairDevice: { args: NoArgs; result: SyncStatus };
+  /** Starts a pass when one may run; answers at once. */
+  syncNow: { args: NoArgs; result: null };
+  /** The window's connectivity; coming back online starts a pass. */
+  reportOnline: { args: { online: boolean }; result: null };
+  listConflicts: { args: NoArgs; result: ConflictRow[] };
+  /** Needs `sync`. Changes no quantity. */
+  resolveConflict: { args: { id: string }; result: null };
+  /** The last list received, or null. */
+  cachedCities: { args: NoArgs; result: CitiesRecord | null };
+  /** Asks the platform; null when the till is not paired. */
+  fetchCities: { args: NoArgs; result: CitiesRecord | null };
 }
 
 export type CommandName = keyof CommandTable;
@@ -1145,6 +1163,7 @@ export type CoreEvent =
   | { type: 'locked' }
   | { type: 'saved'; lastSavedAt: string }
   | { type: 'saveError'; message: string }
+  | { type: 'sync'; syncing: boolean; online: boolean; ok?: boolean; message?: string }
   | ({ type: 'state' } & AppSnapshot);
 
 /** Reply record of both transports. */
