@@ -23,7 +23,7 @@ bool shopOpen(Session& session) { return session.hasEngine() && !session.engine(
 
 // The link's status with what only this run of the program knows: a pass running, the network.
 Json statusRecord(Session& session, const SyncRunner& runner) {
-  Json status = shopOpen(session) ? platform::syncStatus(session.engine().db())
+  Json status = shopOpen(session) ? Json(platform::syncStatus(session.engine().db()))
                                   : Json{{"paired", false},       {"baseUrl", nullptr},   {"storeName", nullptr},
                                          {"deviceName", nullptr}, {"lastSyncAt", nullptr}, {"lastError", nullptr},
                                          {"pendingMovements", 0}, {"openConflicts", 0},   {"onlineError", nullptr}};
@@ -103,7 +103,7 @@ void addSyncCommands(CommandRegistry& registry, Session& session, SyncRunner& ru
           const auto transport = platform::platformTransport(baseUrl);
           const auto token = platform::SyncClient(shop, *transport).token();
           if (token.empty()) return Json(nullptr);
-          return platform::fetchCities(shop, *transport, token);
+          return Json(platform::fetchCities(shop, *transport, token));
         },
         [reply](const Json& cities, std::exception_ptr error) {
           if (error) return reply.reject(error);
