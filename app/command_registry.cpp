@@ -57,10 +57,11 @@ void CommandRegistry::dispatch(std::string cmd, Json args, Reply::Done done) {
   if (const auto found = followUps_.find(cmd); found != followUps_.end()) {
     // Posted, so the follow-up runs on the shop thread and after the command's own work.
     done = [this, &followUps = found->second, done = std::move(done)](Json reply) {
-      const bool succeeded = reply.value("ok", false);
+      // Queued before the caller hears back, so whatever it sends next comes after them.
+      if (reply.value("ok", false)) {
+        for (const auto& fn : followUps) executor_.post(fn);
+      }
       done(std::move(reply));
-      if (!succeeded) return;
-      for (const auto& fn : followUps) executor_.post(fn);
     };
   }
   executor_.post([this, cmd = std::move(cmd), args = std::move(args), reply = Reply(std::move(done))]() mutable {
