@@ -9,7 +9,10 @@
 namespace qasirola::app {
 
 Application::Application(SessionOptions options)
-    : session_(executor_, events_, options), device_(options.dataFolder), commands_(executor_) {
+    : session_(executor_, events_, options),
+      device_(options.dataFolder),
+      sync_(session_, events_),
+      commands_(executor_) {
   addSessionCommands(commands_, session_);
   addBackupCommands(commands_, session_);
   addSettingsCommands(commands_, session_);
@@ -30,6 +33,11 @@ Application::Application(SessionOptions options)
   addDocumentRenderCommands(commands_, session_);
   addImportExportCommands(commands_, session_);
   addDeliveryOrderCommands(commands_, session_);
+  addSyncCommands(commands_, session_, sync_);
+
+  session_.onShopOpened([this] { sync_.scheduleSync(); });
+  // What was sold or sent out reaches the platform at once rather than at the next tick.
+  commands_.afterSuccess({"postSale", "createDeliveryOrder"}, [this] { sync_.syncNow(); });
 }
 
 Application::~Application() { executor_.stop(); }
@@ -40,6 +48,7 @@ std::exception_ptr Application::shutdown() {
   auto done = std::make_shared<std::promise<std::exception_ptr>>();
   auto result = done->get_future();
   executor_.post([this, done] {
+    sync_.shutdown();
     try {
       session_.shutdown([done](std::exception_ptr error) { done->set_value(error); });
     } catch (...) {

@@ -13,6 +13,7 @@
 #include "app/session.h"
 #include "app/shop_executor.h"
 #include "app/silent_print.h"
+#include "app/sync_runner.h"
 
 namespace qasirola::app {
 
@@ -51,6 +52,7 @@ class Application {
   Session& session() { return session_; }
   // The receipt or Z report the front end asked to print without the dialog, for the window.
   SilentPrintArming& silentPrints() { return silentPrints_; }
+  SyncRunner& syncRunner() { return sync_; }
 
  private:
   ShopExecutor executor_;
@@ -58,6 +60,7 @@ class Application {
   Session session_;
   DeviceSettingsStore device_;
   SilentPrintArming silentPrints_;
+  SyncRunner sync_;
   CommandRegistry commands_;
 };
 

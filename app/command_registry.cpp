@@ -41,6 +41,10 @@ void CommandRegistry::addSync(std::string name, std::function<Json(const Json& a
   });
 }
 
+void CommandRegistry::afterSuccess(const std::vector<std::string>& names, std::function<void()> fn) {
+  for (const auto& name : names) followUps_[name].push_back(fn);
+}
+
 bool CommandRegistry::contains(std::string_view name) const { return handlers_.find(name) != handlers_.end(); }
 
 std::vector<std::string> CommandRegistry::names() const {
@@ -50,6 +54,16 @@ std::vector<std::string> CommandRegistry::names() const {
 }
 
 void CommandRegistry::dispatch(std::string cmd, Json args, Reply::Done done) {
+  if (const auto found = followUps_.find(cmd); found != followUps_.end()) {
+    // Posted, so the follow-up runs on the shop thread and after the command's own work.
+    done = [this, &followUps = found->second, done = std::move(done)](Json reply) {
+      // Queued before the caller hears back, so whatever it sends next comes after them.
+      if (reply.value("ok", false)) {
+        for (const auto& fn : followUps) executor_.post(fn);
+      }
+      done(std::move(reply));
+    };
+  }
   executor_.post([this, cmd = std::move(cmd), args = std::move(args), reply = Reply(std::move(done))]() mutable {
     const auto found = handlers_.find(cmd);
     if (found == handlers_.end()) {

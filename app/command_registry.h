@@ -56,6 +56,10 @@ class CommandRegistry {
   // A handler that answers before it returns.
   void addSync(std::string name, std::function<Json(const Json& args)> handler);
 
+  // Runs `fn` on the shop thread after each successful answer of one of the commands `names`
+  // (which need not be registered yet).
+  void afterSuccess(const std::vector<std::string>& names, std::function<void()> fn);
+
   bool contains(std::string_view name) const;
   std::vector<std::string> names() const;
 
@@ -68,6 +72,7 @@ class CommandRegistry {
  private:
   ShopExecutor& executor_;
   std::map<std::string, CommandHandler, std::less<>> handlers_;
+  std::map<std::string, std::vector<std::function<void()>>, std::less<>> followUps_;
 };
 
 }  // namespace qasirola::app

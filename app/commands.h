@@ -6,6 +6,7 @@ class CommandRegistry;
 class DeviceSettingsStore;
 class Session;
 class SilentPrintArming;
+class SyncRunner;
 
 // Each group of bridge commands, named as the operations they run.
 void addSessionCommands(CommandRegistry& registry, Session& session);
@@ -29,5 +30,6 @@ void addDocumentCommands(CommandRegistry& registry, Session& session);
 void addDocumentRenderCommands(CommandRegistry& registry, Session& session);
 void addImportExportCommands(CommandRegistry& registry, Session& session);
 void addDeliveryOrderCommands(CommandRegistry& registry, Session& session);
+void addSyncCommands(CommandRegistry& registry, Session& session, SyncRunner& runner);
 
 }  // namespace qasirola::app

@@ -1,7 +1,9 @@
 #include "app/error_reply.h"
 
 #include <stdexcept>
+#include <string>
 
+#include "platform/transport.h"
 #include "store/vault.h"
 #include "store/vault_store.h"
 
@@ -16,6 +18,11 @@ ErrorRecord describeError(std::exception_ptr error) {
     return {"PosError", e.code(), e.what(), ""};
   } catch (const store::VaultError& e) {
     return {"VaultError", e.code(), e.what(), ""};
+  } catch (const platform::SyncHttpError& e) {
+    return {"SyncHttpError", "http_" + std::to_string(e.status()), e.what(), ""};
+  } catch (const platform::TransportError& e) {
+    // The network's own words (unreachable, timed out): the user sees them.
+    return {"Error", "network", e.what(), ""};
   } catch (const store::StorageError& e) {
     return {"Error", "storage", e.what(), ""};
   } catch (const std::invalid_argument& e) {

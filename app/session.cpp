@@ -111,6 +111,7 @@ void Session::adoptEngine(std::shared_ptr<store::Engine> engine) {
       events_.publish({{"type", "saved"}, {"lastSavedAt", orNull(engine->lastSavedAt())}});
     }
   });
+  for (const auto& fn : shopOpened_) fn();
 }
 
 // --- setup and restore -----------------------------------------------------------------------

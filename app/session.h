@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -86,6 +87,10 @@ class Session {
   // The open shop; "engine_not_ready" when there is none.
   store::Engine& engine();
   bool hasEngine() const { return engine_ != nullptr; }
+  // The open shop shared, for work that must notice when it was closed or replaced meanwhile.
+  std::shared_ptr<store::Engine> sharedEngine() const { return engine_; }
+  // Runs `fn` on the shop thread each time a shop is opened, set up or restored.
+  void onShopOpened(std::function<void()> fn) { shopOpened_.push_back(std::move(fn)); }
   // The second backup place of this machine.
   store::BackupMirror& backupMirror() { return *mirror_; }
   // Copies the newest daily backup to the second place when it lacks it (after a start, when the
@@ -133,6 +138,7 @@ class Session {
   bool booting_ = false;
   bool transition_ = false;
   std::vector<Reply> bootWaiters_;
+  std::vector<std::function<void()>> shopOpened_;
 };
 
 }  // namespace qasirola::app

@@ -29,6 +29,7 @@ import type {
   SellerRow,
   TopProductRow,
 } from './reportTypes';
+import type { CitiesRecord, ConflictRow, SyncStatus } from './syncTypes';
 
 export type Role = 'owner' | 'manager' | 'cashier';
 
@@ -582,32 +583,6 @@ export interface DeliveryOrderRow {
   remote_total: number | null;
 }
 
-export interface DeliveryCity {
-  id: number;
-  name: string;
-  price: number;
-}
-
-export interface CitiesRecord {
-  cities: DeliveryCity[];
-  defaultCityId: number | null;
-  fetchedAt: string;
-}
-
-export interface SyncStatus {
-  paired: boolean;
-  baseUrl: string;
-  storeName: string;
-  deviceName: string;
-  lastSyncAt: string | null;
-  lastError: string | null;
-  pendingMovements: number;
-  openConflicts: number;
-  onlineError: string | null;
-  syncing: boolean;
-  online: boolean;
-}
-
 export interface SaleDetail {
   sale: SaleRow;
   /** In the order they were sold. */
@@ -1046,11 +1021,6 @@ export interface CommandTable {
   listDeliveryOrders: { args: { limit?: number }; result: DeliveryOrderRow[] };
   /** A refused order goes back to the queue; any other is left as it is. */
   retryDeliveryOrder: { args: { id: string }; result: null };
-  syncStatus: { args: NoArgs; result: SyncStatus };
-  /** The last city list received from the platform, or null. */
-  cachedCities: { args: NoArgs; result: CitiesRecord | null };
-  /** Fails when not paired or offline. */
-  fetchCities: { args: NoArgs; result: CitiesRecord };
   currentSession: { args: NoArgs; result: SessionRow | null };
   /** `openingCash`: whole centimes ≥ 0. */
   openSession: { args: { openingCash: number }; result: SessionRow };
@@ -1194,6 +1164,23 @@ export interface CommandTable {
   };
   /** Needs `settings`: the fixed sample invoice drawn with these settings over the saved ones. */
   renderSampleInvoice: { args: { settings: Record<string, string> }; result: string };
+  /** Readable without a signed-in user. */
+  syncStatus: { args: NoArgs; result: SyncStatus };
+  /** Needs `sync`. Pairs, then waits for one pass; the link as it stands after it. */
+  pairDevice: { args: { address: string; code: string; deviceName: string }; result: SyncStatus | null };
+  /** Needs `sync`. Local only: the platform is not told. */
+  unpairDevice: { args: NoArgs; result: SyncStatus };
+  /** Starts a pass when one may run; answers at once. */
+  syncNow: { args: NoArgs; result: null };
+  /** The window's connectivity; coming back online starts a pass. */
+  reportOnline: { args: { online: boolean }; result: null };
+  listConflicts: { args: NoArgs; result: ConflictRow[] };
+  /** Needs `sync`. Changes no quantity. */
+  resolveConflict: { args: { id: string }; result: null };
+  /** The last list received, or null. */
+  cachedCities: { args: NoArgs; result: CitiesRecord | null };
+  /** Asks the platform; null when the till is not paired. */
+  fetchCities: { args: NoArgs; result: CitiesRecord | null };
 }
 
 export type CommandName = keyof CommandTable;
@@ -1227,6 +1214,7 @@ export type CoreEvent =
   | { type: 'locked' }
   | { type: 'saved'; lastSavedAt: string }
   | { type: 'saveError'; message: string }
+  | { type: 'sync'; syncing: boolean; online: boolean; ok?: boolean; message?: string }
   | ({ type: 'state' } & AppSnapshot);
 
 /** Reply record of both transports. */

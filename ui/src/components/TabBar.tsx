@@ -3,6 +3,8 @@ import type { ComponentChildren } from 'preact';
 export interface TabChoice<T extends string> {
   id: T;
   label: string;
+  /** A red count beside the label, shown when above 0. */
+  badge?: number;
 }
 
 interface TabBarProps<T extends string> {
@@ -30,6 +32,7 @@ export function TabBar<T extends string>({ tabs, current, onChoose, class: extra
           onClick={() => onChoose(t.id)}
         >
           {t.label}
+          {t.badge !== undefined && t.badge > 0 && <span class="badge badge-red tab-badge">{t.badge}</span>}
         </button>
       ))}
       {children}

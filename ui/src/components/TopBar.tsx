@@ -1,12 +1,14 @@
-import { call, type SessionRow } from '../bridge';
+import { call, type SessionRow, type SyncStatus } from '../bridge';
 import { formatClock, formatShortDate, roleLabel } from '../format';
 import { appState } from '../state/app';
 import { openScreen } from '../state/screens';
 import { lock } from '../state/session';
 import { Icon } from './Icon';
 import { Mark } from './Mark';
+import { syncPillView } from './syncPill';
 import { useClock } from './useClock';
 import { useLoad } from './useLoad';
+import { useSyncStatus } from './useSyncStatus';
 
 function SessionPill() {
   // Read again after every action; nothing is drawn until the first answer.
@@ -37,12 +39,26 @@ function SavePill() {
   );
 }
 
-function SyncPill() {
-  // Not paired with the platform yet: the till works locally only.
+function StockAlertsPill({ count }: { count: number }) {
+  if (count <= 0) return null;
   return (
-    <button type="button" class="pill pill-grey" title="مزامنة الآن">
-      <Icon name="cloudOff" size={16} />
-      محلي فقط
+    <button type="button" class="pill pill-red" onClick={() => openScreen('settings')}>
+      <Icon name="alert" size={16} /> {count} تنبيه مخزون
+    </button>
+  );
+}
+
+function SyncPill({ status }: { status: SyncStatus }) {
+  const view = syncPillView(status);
+  return (
+    <button
+      type="button"
+      class={`pill pill-${view.tone}`}
+      title="مزامنة الآن"
+      onClick={() => void call('syncNow', {}).catch(() => {})}
+    >
+      <Icon name={view.icon} size={16} />
+      {view.text}
     </button>
   );
 }
@@ -51,6 +67,7 @@ export function TopBar() {
   const now = useClock();
   const actor = appState.actor.value;
   const storeName = appState.storeName.value;
+  const link = useSyncStatus();
   return (
     <header class="topbar">
       <div class="brand">
@@ -64,8 +81,9 @@ export function TopBar() {
       </div>
       <div class="status-pills">
         <SessionPill />
+        {link && <StockAlertsPill count={link.openConflicts} />}
         <SavePill />
-        <SyncPill />
+        {link && <SyncPill status={link} />}
       </div>
       <div class="topbar-clock" dir="ltr">
         <strong>{formatClock(now)}</strong>

@@ -1,6 +1,7 @@
 import { useEffect, useState } from 'preact/hooks';
 import { call, errorMessage } from '../bridge';
 import { TabBar } from '../components/TabBar';
+import { useSyncStatus } from '../components/useSyncStatus';
 import { runActionAsync } from '../state/actions';
 import { ERROR_TOAST_MS, toast } from '../state/toasts';
 import { DeviceTab } from './settings/DeviceTab';
@@ -29,6 +30,8 @@ export function SettingsScreen() {
   const [tab, setTab] = useState<SettingsTab>('store');
   // Taken once when the screen opens; the store and rules tabs edit it until "حفظ".
   const [copy, setCopy] = useState<WorkingCopy | null>(null);
+  const openConflicts = useSyncStatus()?.openConflicts ?? 0;
+  const tabs = TABS.map((t) => (t.id === 'sync' ? { ...t, badge: openConflicts } : t));
 
   useEffect(() => {
     call('getAllSettings', {})
@@ -45,12 +48,12 @@ export function SettingsScreen() {
   return (
     <div class="page page-wide settings-page">
       <h1 class="page-title">الإعدادات</h1>
-      <TabBar class="settings-tabs" tabs={TABS} current={tab} onChoose={setTab} />
+      <TabBar class="settings-tabs" tabs={tabs} current={tab} onChoose={setTab} />
       {tab === 'store' && copy && <StoreTab copy={copy} onEdit={edit} onSave={save} />}
       {tab === 'rules' && copy && <RulesTab copy={copy} onEdit={edit} onSave={save} />}
       {tab === 'device' && <DeviceTab />}
       {tab === 'users' && <UsersTab />}
-      {tab === 'sync' && <SyncTab />}
+      {tab === 'sync' && <SyncTab copy={copy} onEdit={edit} />}
       {tab === 'security' && <SecurityTab />}
     </div>
   );

@@ -58,6 +58,11 @@ export function handleCoreEvent(event: CoreEvent): void {
     case 'saveError':
       appState.lastError.value = event.message;
       break;
+    case 'sync':
+      appState.syncing.value = event.syncing;
+      // A pass ended: every screen reads its data again.
+      if (event.ok !== undefined) appState.tick.value += 1;
+      break;
     case 'state': {
       const record = event as unknown as { snapshot?: AppSnapshot } & AppSnapshot;
       followSnapshot(record.snapshot ?? record);
@@ -72,11 +77,13 @@ export async function startUp(): Promise<void> {
   if (!started) {
     started = true;
     listenToCore(handleCoreEvent);
-    window.addEventListener('online', () => (appState.online.value = true));
-    window.addEventListener('offline', () => (appState.online.value = false));
+    window.addEventListener('online', () => reportOnline(true));
+    window.addEventListener('offline', () => reportOnline(false));
     window.addEventListener('pointerdown', reportActivity, { capture: true, passive: true });
     window.addEventListener('keydown', reportActivity, { capture: true, passive: true });
   }
+  // The core takes the network for up until told otherwise.
+  if (!appState.online.value) reportOnline(false);
   try {
     applySnapshot(await call('startUp', {}));
     // A reloaded page finds the user still signed in.
@@ -85,6 +92,12 @@ export async function startUp(): Promise<void> {
     appState.phase.value = 'error';
     appState.error.value = errorMessage(e);
   }
+}
+
+/** The window's network came or went: the core's passes follow it. */
+function reportOnline(online: boolean): void {
+  appState.online.value = online;
+  call('reportOnline', { online }).catch(() => {});
 }
 
 let lastActivityReport = 0;

@@ -1,19 +1,35 @@
 import { Icon } from '../../components/Icon';
+import { useSyncStatus } from '../../components/useSyncStatus';
+import { ConflictsCard } from './ConflictsCard';
+import { LinkDetails } from './LinkDetails';
+import { PairingForm } from './PairingForm';
+import type { WorkingCopy } from './workingCopy';
 
-/** The link with the platform. This version keeps the shop on this machine only. */
-export function SyncTab() {
+interface SyncTabProps {
+  copy: WorkingCopy | null;
+  onEdit: (changes: WorkingCopy) => void;
+}
+
+/** The link with the online-store platform: pairing, its state and the overselling alerts. */
+export function SyncTab({ copy, onEdit }: SyncTabProps) {
+  const status = useSyncStatus();
   return (
-    <section class="card settings-narrow" aria-label="الحالة">
-      <div class="card-head">
-        <h2 class="card-title">
-          <Icon name="cloudOff" />
-          الحالة
-        </h2>
-        <span class="badge badge-grey">محلي فقط</span>
-      </div>
-      <p class="muted">
-        يتم إرسال كميات المخزون فقط؛ مبيعاتك وأرباحك تبقى على هذا الجهاز.
-      </p>
-    </section>
+    <div class="settings-stack">
+      <section class="card settings-narrow" aria-label="الحالة">
+        <div class="card-head">
+          <h2 class="card-title">
+            <Icon name={status?.paired ? 'cloud' : 'cloudOff'} />
+            الحالة
+          </h2>
+          {status && (
+            <span class={status.paired ? 'badge badge-green' : 'badge badge-grey'}>
+              {status.paired ? 'مرتبط' : 'محلي فقط'}
+            </span>
+          )}
+        </div>
+        {status && (status.paired ? <LinkDetails status={status} copy={copy} onEdit={onEdit} /> : <PairingForm />)}
+      </section>
+      <ConflictsCard />
+    </div>
   );
 }
