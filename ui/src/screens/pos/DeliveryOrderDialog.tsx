@@ -41,7 +41,7 @@ export function DeliveryOrderDialog() {
         if (!open) return;
         setForm(openDeliveryForm(pos.customer.value, cached));
         return call('fetchCities', {}).then((fresh) => {
-          if (open) setForm((f) => receiveCities(f, fresh));
+          if (open && fresh) setForm((f) => receiveCities(f, fresh));
         });
       })
       .catch(() => {});

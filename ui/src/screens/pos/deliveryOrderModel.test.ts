@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import type { CitiesRecord } from '../../bridge/commands';
+import type { CitiesRecord } from '../../bridge';
 import type { PosLine } from './cartModel';
 import {
   chooseCity,

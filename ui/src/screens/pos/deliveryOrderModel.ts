@@ -1,7 +1,7 @@
 // The delivery-order dialog's form: which city is chosen, how the delivery price follows it, and
 // the request sent to the core. The core checks and prices everything; this only keeps the form.
 
-import type { CartLine, CitiesRecord, DeliveryCity, DeliveryOrderRequest } from '../../bridge/commands';
+import type { CartLine, CitiesRecord, DeliveryCity, DeliveryOrderRequest } from '../../bridge';
 import { amountInputText, formatMoney, readAmount } from '../../format';
 import { cartLines, type PosLine } from './cartModel';
 
