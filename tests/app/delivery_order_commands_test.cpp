@@ -30,8 +30,10 @@ TEST_F(DeliveryOrderCommandsTest, QueuedListedAndRequeuedBySomebodySignedIn) {
   for (const char* cmd : {"createDeliveryOrder", "listDeliveryOrders", "retryDeliveryOrder"}) {
     EXPECT_EQ(call(cmd, {{"id", "x"}})["ok"], false) << cmd;
   }
-  signIn(CASHIER_PIN);
+  signIn(OWNER_PIN);
   const auto product = platformProduct();
+  ok("lock");
+  signIn(CASHIER_PIN);
   const std::string id = ok("createDeliveryOrder", order(product));
   const auto list = ok("listDeliveryOrders", {{"limit", 5}});
   ASSERT_EQ(list.size(), 1u);

@@ -1,0 +1,121 @@
+// The link with the online store through the real program and the stand-in platform: the till is
+// paired from the settings' link tab with a code the platform gives, a sale at the counter reaches
+// the platform's stock, and a delivery order sent from the counter shows in its tab with the
+// platform's order number. Screenshots go to /tmp/qasirola-sync.
+
+import { mkdirSync } from 'node:fs';
+import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import type { Page } from 'playwright-core';
+import { startApp, stopApp, type AppUnderTest } from './support/app';
+import { cartLines, prepareShop, scan } from './support/counter';
+import { startPlatform, type RunningPlatform } from './support/platform';
+import type { RunningProgram } from './support/program';
+import { expectToast, openScreen } from './support/shop';
+
+const SCREENSHOTS = '/tmp/qasirola-sync';
+
+interface PlatformState {
+  products: { id: number; name: string; barcode: string | null; colors: unknown[]; sizes: unknown[] }[];
+  stock: { item: string; id: number; stock_quantity: number }[];
+  orders: { id: string; order_id: number }[];
+}
+
+let platform: RunningPlatform;
+let program: RunningProgram;
+let app: AppUnderTest;
+let page: Page;
+
+async function shot(name: string): Promise<void> {
+  mkdirSync(SCREENSHOTS, { recursive: true });
+  await page.waitForFunction(() => document.getAnimations().every((a) => a.playState !== 'running'));
+  await page.screenshot({ path: `${SCREENSHOTS}/${name}.png` });
+}
+
+async function platformStock(productId: number): Promise<number | undefined> {
+  const state = await platform.admin<PlatformState>('GET', 'state');
+  return state.stock.find((s) => s.item === 'product' && s.id === productId)?.stock_quantity;
+}
+
+const pill = () => page.locator('.topbar .status-pills button[title="مزامنة الآن"]');
+
+beforeAll(async () => {
+  platform = await startPlatform();
+  app = await startApp({
+    prepare: async (started) => {
+      await prepareShop(started);
+      await started.bridge('openSession', { openingCash: 10000 });
+    },
+  });
+  ({ program, page } = app);
+  await page.locator('.rail').waitFor();
+});
+
+afterAll(async () => {
+  await stopApp(app);
+  await platform?.stop();
+});
+
+describe('the link with the online store', () => {
+  let sold: PlatformState['products'][number];
+
+  it('pairs the till from the link tab with a code from the platform', async () => {
+    expect(await pill().innerText()).toContain('محلي فقط');
+    await openScreen(page, 'الإعدادات');
+    await page.getByRole('tab', { name: 'الربط مع المنصة' }).click();
+    const form = page.locator('form.pairing-form');
+    await form.locator('input[name="address"]').fill(platform.baseUrl);
+    const { code } = await platform.admin<{ code: string }>('POST', 'pairing-code');
+    await form.locator('input[name="code"]').fill(code);
+    await form.getByRole('button', { name: 'ربط الجهاز' }).click();
+    await expectToast(page, 'تم ربط الجهاز بمتجرك');
+    await expect.poll(() => pill().innerText()).toContain('متزامن');
+    await shot('sync-tab-paired');
+
+    // The first pass brought the platform's catalogue.
+    const state = await platform.admin<PlatformState>('GET', 'state');
+    sold = state.products.find((p) => p.barcode && p.colors.length === 0 && p.sizes.length === 0)!;
+    const local = await program.bridge('listProducts', { search: sold.barcode! });
+    expect(local.map((p) => p.name)).toContain(sold.name);
+  });
+
+  it('sells a platform product at the counter and the platform\'s stock follows', async () => {
+    const before = await platformStock(sold.id);
+    await openScreen(page, 'البيع');
+    await page.locator('#pos-search').waitFor();
+    await scan(page, sold.barcode!);
+    await expect.poll(() => cartLines(page)).toEqual([`${sold.name} ×1`]);
+    await page.locator('.pos-pay').click();
+    const panel = page.getByRole('dialog', { name: 'الدفع' });
+    await panel.getByRole('button', { name: 'تأكيد بدون طباعة' }).click();
+    await page.locator('.completion').waitFor().catch(() => undefined);
+    await expect.poll(() => platformStock(sold.id)).toBe(before! - 1);
+    await expect.poll(() => pill().innerText()).toContain('متزامن');
+    await shot('counter-after-sale');
+  });
+
+  it('sends a delivery order from the counter and shows it with the platform\'s number', async () => {
+    await page.keyboard.press('Escape');
+    await openScreen(page, 'البيع');
+    await scan(page, sold.barcode!);
+    await expect.poll(() => cartLines(page)).toEqual([`${sold.name} ×1`]);
+    await page.getByRole('button', { name: 'توصيل' }).click();
+    const dialog = page.getByRole('dialog', { name: 'طلب توصيل عبر المنصة' });
+    await dialog.locator('label.field', { hasText: 'اسم الزبون' }).locator('input').fill('سعاد');
+    await dialog.locator('label.field', { hasText: 'الهاتف' }).locator('input').fill('06 12-34.56');
+    await shot('delivery-dialog');
+    await dialog.getByRole('button', { name: 'إرسال للمنصة' }).click();
+    await expectToast(page, 'تم تسجيل طلب التوصيل وسيُرسل للمنصة');
+    expect(await cartLines(page)).toEqual([]);
+
+    await expect.poll(async () => (await platform.admin<PlatformState>('GET', 'state')).orders.length).toBe(1);
+    const [order] = (await platform.admin<PlatformState>('GET', 'state')).orders;
+    await expect.poll(async () => (await program.bridge('listDeliveryOrders', {}))[0]?.state).toBe('done');
+
+    await openScreen(page, 'المبيعات');
+    await page.getByRole('tab', { name: 'طلبات أُرسلت للمنصة' }).click();
+    const row = page.locator('.delivery-orders-table tbody tr').first();
+    await expect.poll(() => row.innerText()).toContain(`طلب المنصة #${order!.order_id}`);
+    expect(await row.innerText()).toContain('سعاد');
+    await shot('delivery-orders-tab');
+  });
+});
