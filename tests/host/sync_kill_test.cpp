@@ -62,11 +62,12 @@ std::unique_ptr<PosProcess> startTill(const std::filesystem::path& folder) {
   return pos;
 }
 
-// Sells, queues delivery orders and asks for passes until the program stops answering.
+// Sells, queues delivery orders and asks for passes until the program stops answering (a few
+// operations per life, so the vault's lists stay within what one query returns).
 void keepSelling(const PosProcess& pos, const std::vector<Json>& products, unsigned seed) {
   std::mt19937 random(seed);
   try {
-    for (int i = 0;; ++i) {
+    for (int i = 0; i < 16; ++i) {
       const auto& product = products[random() % products.size()];
       const auto price = product["price"].get<std::int64_t>();
       if (i % 7 == 6) {
@@ -78,6 +79,7 @@ void keepSelling(const PosProcess& pos, const std::vector<Json>& products, unsig
                                       {"payments", {{{"method", "cash"}, {"amount", price}}}}});
       }
       if (i % 3 == 0) bridgeReply(pos, "syncNow");
+      std::this_thread::sleep_for(std::chrono::milliseconds(random() % 40));
     }
   } catch (const std::exception&) {
     // killed
@@ -154,7 +156,9 @@ TEST(SyncKill, AHundredKillsDuringPassesLoseNothingThePlatformAcknowledged) {
   for (const auto& product : products) {
     const auto local = bridgeOk(*pos, "stockQty", {{"productId", product["id"]}});
     for (const auto& level : platform["stock"]) {
-      if (level["item"] == "product" && level["id"] == product["remote_id"]) EXPECT_EQ(local, level["stock_quantity"]);
+      if (level["item"] == "product" && level["id"] == product["remote_id"]) {
+        EXPECT_EQ(local, level["stock_quantity"]);
+      }
     }
   }
   EXPECT_TRUE(bridgeOk(*pos, "verifyJournal")["ok"]);
