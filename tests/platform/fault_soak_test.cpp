@@ -13,6 +13,7 @@
 #include "platform/sync_client.h"
 #include "platform/transport.h"
 #include "platform_sim.h"
+#include "selling/delivery_orders.h"
 #include "selling/selling_fixture.h"
 #include "store/sync_state.h"
 
@@ -92,7 +93,7 @@ class FaultSoak : public selling::testing::SellingTest {
   std::vector<std::string> localIds;
 };
 
-TEST_F(FaultSoak, TenThousandSalesThroughAFailingPlatformArriveExactlyOnce) {
+TEST_F(FaultSoak, TenThousandSalesAndFiveHundredOrdersThroughAFailingPlatformArriveExactlyOnce) {
   sim::FaultPlan faults;
   faults.rate = 0.3;
   faults.seed = 17;
@@ -107,11 +108,24 @@ TEST_F(FaultSoak, TenThousandSalesThroughAFailingPlatformArriveExactlyOnce) {
   for (int sale = 1; sale <= 10000; ++sale) {
     const auto& product = localIds[random() % localIds.size()];
     sell({line(product, 1 + static_cast<double>(random() % 3))});
+    if (sale % 20 == 0) {
+      selling::createDeliveryOrder(ctxFor(cashier), {.customerName = "زبون " + std::to_string(sale),
+                                                     .customerPhone = "0612345678",
+                                                     .cityId = 1,
+                                                     .lines = {line(product)}});
+    }
     if (sale % 100 == 0) passIgnoringFaults();
   }
 
   sim.clearFaults();
-  for (int pass = 0; pass < 100 && pending() > 0; ++pass) passIgnoringFaults();
+  const auto unsettled = [&] { return pending() + count("SELECT count(*) FROM outbox WHERE state = 'failed'"); };
+  for (int pass = 0; pass < 100 && unsettled() > 0; ++pass) {
+    // Orders the platform refused while it was failing are sent again by hand, as from their tab.
+    for (const auto& row : db->all("SELECT id FROM outbox WHERE state = 'failed'")) {
+      selling::retryDeliveryOrder(*db, row["id"].get<std::string>());
+    }
+    passIgnoringFaults();
+  }
   passIgnoringFaults();  // the feed catches up with the last movements
   ASSERT_EQ(pending(), 0);
 
@@ -128,6 +142,20 @@ TEST_F(FaultSoak, TenThousandSalesThroughAFailingPlatformArriveExactlyOnce) {
            });
   EXPECT_EQ(static_cast<std::int64_t>(applied.size()), linked);
   for (const auto& [id, movement] : applied) EXPECT_TRUE(shop->saved.contains(id)) << id << " sent before it was saved";
+
+  // Every order exists once on the platform, under the till's own id, and the till holds its answer.
+  const auto orders = sim.orders();
+  EXPECT_EQ(orders.size(), 500u);
+  db->each("SELECT id, state, result FROM outbox", nullptr, [&](const store::Database::Columns& c) {
+    EXPECT_EQ(c.text(1), "done") << c.text(0);
+    const auto found = orders.find(c.text(0));
+    ASSERT_NE(found, orders.end()) << c.text(0);
+    // A 2xx answer whose body broke on the way still settles the order, without its number.
+    const auto answered = nlohmann::json::parse(c.text(2))["order_id"];
+    if (!answered.is_null()) {
+      EXPECT_EQ(answered, found->second.orderId);
+    }
+  });
 
   // The two sides agree on every quantity.
   for (std::size_t i = 0; i < remoteIds.size(); ++i) {
