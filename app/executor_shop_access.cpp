@@ -73,7 +73,8 @@ void ExecutorShopAccess::persist() {
     std::lock_guard lock(pending->mutex);
     if (pending->abandoned) return;
     try {
-      sameShop().flush(true, [pending](std::exception_ptr error) {
+      // Only what is not in the vault yet needs writing; a clean shop answers at once.
+      sameShop().flush(false, [pending](std::exception_ptr error) {
         std::lock_guard lock(pending->mutex);
         if (pending->abandoned) return;
         if (error) {
