@@ -65,6 +65,32 @@ const after = summary(await post({ cmd: 'appState', args: {} }));
 return JSON.stringify({ tooDeep, tooLarge, after });
 )JS";
 
+// The sample receipt printed without the dialog on `printer`; then what must not print
+// silently: a second print on the same arming, a kind other than receipts, a printer that is gone.
+constexpr const char* SILENT_PRINT_SCRIPT = R"JS(
+const post = (message) => window.webkit.messageHandlers.qasirola.postMessage(message);
+// The shop's own receipt layout, with a footer in Arabic.
+const preview = await post({ cmd: 'receiptPreview', args: { values: { receipt_footer: 'شكراً لزيارتكم' } } });
+const receipt = preview.result;
+const printOn = async (name) => {
+  await post({ cmd: 'updateDeviceSettings', args: { changes: { printer: name } } });
+  const armed = await post({ cmd: 'armSilentPrint', args: { kind: 'receipt' } });
+  const printed = await post({ cmd: 'print_silently', args: { html: receipt } });
+  return { armed: armed.result, printed: { ok: printed.ok, result: printed.result }, error: printed.error };
+};
+const first = await printOn(printer);
+const again = await post({ cmd: 'print_silently', args: { html: receipt } });
+const invoice = await post({ cmd: 'armSilentPrint', args: { kind: 'invoice' } });
+const gone = await printOn('NoSuchPrinterHere');
+return JSON.stringify({
+  armed: first.armed,
+  printed: first.printed,
+  again: again.error && again.error.message,
+  invoice: invoice.error && invoice.error.code,
+  gone: { armed: gone.armed, error: gone.error && gone.error.message },
+});
+)JS";
+
 WebKitWebView* smokeView = nullptr;
 
 void runScript(const char* script, GVariant* arguments, const char* prefix) {
@@ -96,6 +122,12 @@ void commandRead(GObject* source, GAsyncResult* result, gpointer) {
   if (!line) return;  // end of input
   if (std::string(line) == "setup" && smokeView) runScript(SETUP_SCRIPT, nullptr, "smoke events: ");
   if (std::string(line) == "limits" && smokeView) runScript(LIMITS_SCRIPT, nullptr, "smoke limits: ");
+  if (std::string(line).rfind("silent ", 0) == 0 && smokeView) {
+    GVariantDict arguments;
+    g_variant_dict_init(&arguments, nullptr);
+    g_variant_dict_insert(&arguments, "printer", "s", line + 7);
+    runScript(SILENT_PRINT_SCRIPT, g_variant_dict_end(&arguments), "smoke silent: ");
+  }
   g_free(line);
   readCommand(input);
 }

@@ -10,7 +10,8 @@ namespace qasirola::host {
 // and prints "smoke: {reply, inlineScriptBlocked, shown}" to standard output. The line "setup" on
 // standard input then creates a shop through the handler while listening to the core's events, and
 // prints "smoke events: {reply, events}"; the line "limits" sends requests the bridge must refuse
-// (too deep, too large) and prints "smoke limits: {tooDeep, tooLarge, after}". The test looks at
+// (too deep, too large) and prints "smoke limits: {tooDeep, tooLarge, after}"; the line "silent NAME"
+// prints a receipt without the dialog on printer NAME and prints "smoke silent: {…}". The test looks at
 // the window in between and closes it.
 void startSmokeHook(WebKitWebView* view);
 

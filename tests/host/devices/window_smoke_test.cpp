@@ -3,12 +3,15 @@
 #include <sys/stat.h>
 
 #include <fstream>
+#include <iostream>
 #include <sstream>
 #include <thread>
 
 #include "app/bridge_request.h"
 #include "host/child_process.h"
 #include "host/data_folder_lock.h"
+#include "host/devices/cups_test_queue.h"
+#include "host/devices/pdf_text.h"
 #include "store/temp_folder.h"
 
 namespace qasirola::host::testing {
@@ -132,6 +135,33 @@ TEST(Window, OpensTheFrontEndAndAnswersThroughTheMessageHandler) {
   EXPECT_TRUE(sawReady) << setUp.dump();
   std::this_thread::sleep_for(1s);
   screenshot(display, fs::path(QASIROLA_BINARY_DIR) / "window-smoke-ready.png");
+
+  // With a receipt printer chosen, a receipt goes to it without the print dialog, Arabic intact;
+  // nothing else skips the dialog.
+  CupsTestQueue queue;
+  if (const auto why = queue.setUp(); !why.empty()) {
+    std::cout << "silent printing not checked: " << why << std::endl;
+  } else {
+    pos.writeLine(std::string("silent ") + CupsTestQueue::NAME);
+    const auto silent = jsonAfter(pos.lineStartingWith("smoke silent: ", 120s), "smoke silent: ");
+    ASSERT_TRUE(silent.is_object()) << pos.standardError();
+    EXPECT_EQ(silent["armed"], true) << silent.dump();
+    EXPECT_EQ(silent["printed"], Json({{"ok", true}, {"result", true}})) << silent.dump();
+    EXPECT_EQ(silent["again"], "not_armed");
+    EXPECT_EQ(silent["invoice"], "invalid_args");
+    EXPECT_EQ(silent["gone"], Json({{"armed", true}, {"error", "open:1801"}})) << silent.dump();
+    const auto job = queue.captured(5);
+    ASSERT_GE(job.size(), 5u);
+    const std::string document(job.begin(), job.end());
+    std::ofstream(fs::path(QASIROLA_BINARY_DIR) / "window-smoke-silent-receipt.pdf", std::ios::binary) << document;
+    ASSERT_EQ(document.substr(0, 5), "%PDF-") << document.substr(0, 40);
+    // The letters of "شكراً" are the document's text (plain or in their joined forms), not just shapes.
+    EXPECT_TRUE(pdfMapsToUnicode(document, {"0634", "FEB5", "FEB6", "FEB7", "FEB8"})) << "sheen";
+    EXPECT_TRUE(pdfMapsToUnicode(document, {"0643", "FED9", "FEDA", "FEDB", "FEDC"})) << "kaf";
+    EXPECT_TRUE(pdfMapsToUnicode(document, {"0631", "FEAD", "FEAE"})) << "reh";
+    EXPECT_FALSE(pdfMapsToUnicode(document, {"0635", "FEB9", "FEBA", "FEBB", "FEBC"})) << "sad is not on the receipt";
+    screenshot(display, fs::path(QASIROLA_BINARY_DIR) / "window-smoke-after-silent-print.png");
+  }
 
   EXPECT_EQ(pos.stop(SIGTERM, 30s), 0) << pos.standardError();
   const auto err = pos.standardError();
