@@ -36,8 +36,8 @@ void importOnlineOrder(const store::DomainContext& ctx, const nlohmann::json& or
 void reverseOnlineOrder(const store::DomainContext& ctx, const nlohmann::json& order);
 
 struct SettlementRequest {
-  std::vector<std::string> ids;                 // online_orders ids; duplicates ignored
-  std::string method;                           // "cash" or "transfer"
+  std::vector<std::string> ids{};               // online_orders ids; duplicates ignored
+  std::string method{};                         // "cash" or "transfer"
   std::optional<std::int64_t> received = std::nullopt;  // centimes, only for a positive sum
   std::optional<std::string> note = std::nullopt;
 };
