@@ -20,8 +20,6 @@ namespace {
 constexpr int MAX_LISTED_CUSTOMERS = 500;
 constexpr std::size_t MAX_WALK_IN_NAME = 60;
 
-bool continuesCharacter(char byte) { return (static_cast<unsigned char>(byte) & 0xC0) == 0x80; }
-
 }  // namespace
 
 std::vector<store::Row> listCustomers(const store::DomainContext& ctx, const CustomerQuery& query) {
@@ -66,13 +64,7 @@ ON CONFLICT(id) DO UPDATE SET
 }
 
 std::string walkInName(std::string_view name) {
-  const std::string_view trimmed = store::trimText(name);
-  std::size_t end = 0;
-  for (std::size_t characters = 0; end < trimmed.size() && characters < MAX_WALK_IN_NAME; ++characters) {
-    ++end;
-    while (end < trimmed.size() && continuesCharacter(trimmed[end])) ++end;
-  }
-  return std::string(trimmed.substr(0, end));
+  return std::string(catalog::cutText(store::trimText(name), MAX_WALK_IN_NAME));
 }
 
 std::optional<store::Row> getCustomer(const store::DomainContext& ctx, std::string_view id) {

@@ -33,6 +33,7 @@ Application::Application(SessionOptions options)
   addDocumentRenderCommands(commands_, session_);
   addImportExportCommands(commands_, session_);
   addDeliveryOrderCommands(commands_, session_);
+  addOnlineOrderCommands(commands_, session_);
   addSyncCommands(commands_, session_, sync_);
 
   session_.onShopOpened([this] { sync_.scheduleSync(); });

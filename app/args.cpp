@@ -101,6 +101,18 @@ std::optional<std::int64_t> optionalWhole(const Json& args, std::string_view key
   return number;
 }
 
+std::vector<std::string> textList(const Json& args, std::string_view key, std::size_t maxCount, std::size_t maxChars) {
+  const auto* value = find(args, key);
+  if (!value) return {};
+  if (!value->is_array() || value->size() > maxCount) bad(key, "a list of at most " + std::to_string(maxCount) + " texts");
+  std::vector<std::string> texts;
+  for (const auto& entry : *value) {
+    if (!entry.is_string() || entry.get_ref<const std::string&>().size() > maxChars) bad(key, "a list of short texts");
+    texts.push_back(entry.get<std::string>());
+  }
+  return texts;
+}
+
 std::optional<std::int64_t> listLimit(const Json& args) {
   return optionalWhole(args, "limit", -LIST_LIMIT_MAX, LIST_LIMIT_MAX);
 }

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/json.h"
 
@@ -22,6 +23,10 @@ const Json& argRecord(const Json& args, std::string_view key);
 const Json* optionalRecord(const Json& args, std::string_view key);
 // A list, empty when absent; every entry must be a record.
 const Json& recordList(const Json& args, std::string_view key);
+
+// A list of at most `maxCount` texts of at most `maxChars` bytes each (identifiers), empty when
+// absent.
+std::vector<std::string> textList(const Json& args, std::string_view key, std::size_t maxCount, std::size_t maxChars);
 
 // Amounts and quantities are judged by the operation, which refuses a bad one with the user's own
 // message; these readers hand them over without judging and without ever wrapping a value.

@@ -30,6 +30,7 @@ void addDocumentCommands(CommandRegistry& registry, Session& session);
 void addDocumentRenderCommands(CommandRegistry& registry, Session& session);
 void addImportExportCommands(CommandRegistry& registry, Session& session);
 void addDeliveryOrderCommands(CommandRegistry& registry, Session& session);
+void addOnlineOrderCommands(CommandRegistry& registry, Session& session);
 void addSyncCommands(CommandRegistry& registry, Session& session, SyncRunner& runner);
 
 }  // namespace qasirola::app

@@ -19,6 +19,8 @@ inline constexpr std::string_view LINK_TOO_LONG = "رابط الصورة طوي�
 
 // Characters of a UTF-8 text (bytes that do not continue a character).
 std::size_t characterCount(std::string_view text);
+// The first `max` characters of a UTF-8 text; multi-byte characters stay whole.
+std::string_view cutText(std::string_view text, std::size_t max);
 // Refuses, with `message`, a text longer than `max` characters.
 void requireLength(std::string_view text, std::size_t max, std::string_view message);
 

@@ -1,8 +1,10 @@
 #include "platform/remote_values.h"
 
 #include <charconv>
+#include <cmath>
 
 #include "catalog/amounts.h"
+#include "catalog/money.h"
 
 namespace qasirola::platform {
 
@@ -37,6 +39,17 @@ std::optional<std::int64_t> reservedOf(const nlohmann::json& value) {
 }
 
 std::optional<std::int64_t> sequenceOf(const nlohmann::json& value) { return catalog::wholeIn(value, 0, EXACT_MAX); }
+
+std::optional<std::int64_t> moneyOf(const nlohmann::json& value) {
+  std::optional<std::int64_t> centimes;
+  if (value.is_string()) centimes = catalog::readAmount(value.get_ref<const std::string&>());
+  // The conversion reads a number too large for it as 0, so such numbers are refused before it.
+  else if (value.is_number() && std::abs(value.get<double>()) <= static_cast<double>(catalog::MONEY_MAX / 100)) {
+    centimes = catalog::toCentimes(value);
+  }
+  if (!centimes || *centimes > catalog::MONEY_MAX || *centimes < -catalog::MONEY_MAX) return std::nullopt;
+  return centimes;
+}
 
 std::optional<std::string> textOf(const nlohmann::json& value) {
   if (!value.is_string()) return std::nullopt;

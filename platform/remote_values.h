@@ -24,6 +24,9 @@ std::optional<std::int64_t> quantityOf(const nlohmann::json& value);
 std::optional<std::int64_t> reservedOf(const nlohmann::json& value);
 // A feed sequence or hand-off number: a whole number from 0 up.
 std::optional<std::int64_t> sequenceOf(const nlohmann::json& value);
+// A decimal amount in dirhams (a number, or text such as "60.00") in centimes within the money
+// range; nullopt for anything else.
+std::optional<std::int64_t> moneyOf(const nlohmann::json& value);
 // The text when the value is one.
 std::optional<std::string> textOf(const nlohmann::json& value);
 // A stored number of `sync_state` (decimal text), 0 when missing or unreadable.

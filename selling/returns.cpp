@@ -8,6 +8,7 @@
 #include "catalog/stock_ledger.h"
 #include "catalog/text_limits.h"
 #include "selling/return_pricing.h"
+#include "selling/sale_records.h"
 #include "store/clock.h"
 #include "store/database.h"
 #include "store/journal.h"
@@ -93,50 +94,34 @@ PostedReturn postReturn(const store::DomainContext& ctx, const ReturnRequest& re
     const std::string now = store::ctxNow(ctx);
     const auto priced = priceReturn(ctx, request);
     PostedReturn posted{store::newId(), store::nextCounter(db, "return"), priced.total};
-    std::int64_t costTotal = 0;
+    ReturnRecord record{.id = posted.id,
+                        .number = posted.number,
+                        .saleId = request.saleId,
+                        .createdAt = now,
+                        .sessionId = sessionId ? Value(*sessionId) : Value(nullptr),
+                        .total = posted.total,
+                        .method = request.method,
+                        .reason = request.reason && !request.reason->empty() ? Value(*request.reason) : Value(),
+                        .restock = request.restock};
     for (const auto& line : priced.lines) {
-      costTotal = catalog::addMoney(
-          costTotal, catalog::multiplyMoney(line.saleLine["unit_cost"].get<std::int64_t>(), line.qty, TOO_MANY), TOO_MANY);
-      db.run("UPDATE sale_lines SET returned_qty = returned_qty + ? WHERE id = ?",
-             Params::array({line.qty, line.saleLineId}));
+      record.costTotal = catalog::addMoney(
+          record.costTotal, catalog::multiplyMoney(line.saleLine["unit_cost"].get<std::int64_t>(), line.qty, TOO_MANY),
+          TOO_MANY);
       if (request.restock) restock(ctx, line.saleLine, line.qty, posted.id);
+      record.lines.push_back({line.saleLineId, line.qty, line.amount});
     }
-
     // Goods that do not come back keep their cost in the sale.
-    if (!request.restock) costTotal = 0;
-    const Value session = sessionId ? Value(*sessionId) : Value(nullptr);
-    db.run(R"(INSERT INTO returns (id, number, sale_id, created_at, user_id, session_id, total, cost_total, refund_method,
-                reason, restock) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?))",
-           Params::array({posted.id, posted.number, request.saleId, now, ctx.actor.id, session, posted.total, costTotal,
-                          request.method, request.reason && !request.reason->empty() ? Value(*request.reason) : Value(),
-                          request.restock ? 1 : 0}));
-    nlohmann::json rows = nlohmann::json::array();
-    for (const auto& line : priced.lines) {
-      db.run("INSERT INTO return_lines (id, return_id, sale_line_id, qty, amount) VALUES (?, ?, ?, ?, ?)",
-             Params::array({store::newId(), posted.id, line.saleLineId, line.qty, line.amount}));
-      rows.push_back({{"lineId", line.saleLineId}, {"qty", line.qty}, {"amount", line.amount}});
-    }
-
-    db.run(R"(UPDATE sales SET refunded_total = refunded_total + :amount,
-                status = CASE WHEN refunded_total + :amount >= total THEN 'refunded' ELSE 'partially_refunded' END
-              WHERE id = :id)",
-           Params{{"amount", posted.total}, {"id", request.saleId}});
+    if (!request.restock) record.costTotal = 0;
 
     if (request.method == "credit") {
       const auto customerId = (*sale)["customer_id"];
       db.run(R"(INSERT INTO customer_ledger (id, customer_id, kind, amount, ref_id, user_id, session_id, created_at)
                 VALUES (?, ?, 'return', ?, ?, ?, ?, ?))",
-             Params::array({store::newId(), customerId, -posted.total, posted.id, ctx.actor.id, session, now}));
+             Params::array({store::newId(), customerId, -posted.total, posted.id, ctx.actor.id, record.sessionId, now}));
       db.run("UPDATE customers SET balance = balance - ? WHERE id = ?", Params::array({posted.total, customerId}));
     }
 
-    store::appendJournal(ctx, "return", posted.id,
-                         {{"number", posted.number},
-                          {"saleId", request.saleId},
-                          {"total", posted.total},
-                          {"method", request.method},
-                          {"restock", request.restock},
-                          {"rows", std::move(rows)}});
+    writeReturnRows(ctx, record);
     return posted;
   });
 }

@@ -1,7 +1,8 @@
 #include "selling/sale_posting.h"
 
+#include "selling/sale_records.h"
+
 #include <algorithm>
-#include <array>
 #include <cmath>
 
 #include "access/permissions.h"
@@ -156,31 +157,22 @@ PostedSale writeSale(const store::DomainContext& ctx, const SaleRequest& request
   const std::string now = store::ctxNow(ctx);
   PostedSale posted{store::newId(), store::nextCounter(db, "sale"), cart.total, sale.change, tender.credit, cart.discount};
 
-  db.run(R"(INSERT INTO sales (id, number, created_at, user_id, session_id, customer_id, customer_name, customer_phone,
-              subtotal, discount, tax, total, cost_total, paid, change_due, credit, status, note)
-            VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'completed', ?))",
-         Params::array({posted.id, posted.number, now, ctx.actor.id, sale.sessionId, sale.customerId, sale.customerName,
-                        sale.customerPhone, cart.subtotal, cart.discount, cart.tax, cart.total, cart.costTotal,
-                        tender.nonCash() + tender.cashHanded, sale.change, tender.credit, textOrNull(request.note)}));
-
-  for (const auto& line : cart.lines) {
-    db.run(R"(INSERT INTO sale_lines (id, sale_id, product_id, color_id, size_id, name, qty, unit_price, unit_cost,
-                line_discount, cart_discount, tax_rate, tax, total)
-              VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?))",
-           Params::array({store::newId(), posted.id, line.productId, textOrNull(line.colorId), textOrNull(line.sizeId),
-                          line.name, line.qty, line.unitPrice, line.unitCost, line.lineDiscount, line.cartDiscount,
-                          line.taxRate, line.tax, line.total}));
-    moveSaleStock(ctx, line, posted.id);
-  }
-
+  const SaleRecord record{.id = posted.id,
+                          .number = posted.number,
+                          .createdAt = now,
+                          .userId = ctx.actor.id,
+                          .sessionId = sale.sessionId,
+                          .customerId = sale.customerId,
+                          .customerName = sale.customerName,
+                          .customerPhone = sale.customerPhone,
+                          .note = textOrNull(request.note),
+                          .paid = tender.nonCash() + tender.cashHanded,
+                          .changeDue = sale.change,
+                          .credit = tender.credit};
   // One row per method in a fixed order; cash records what the drawer keeps, not what was handed.
-  const std::array<std::pair<const char*, std::int64_t>, 4> rows{
-      {{"cash", sale.cashDue}, {"card", tender.card}, {"transfer", tender.transfer}, {"credit", tender.credit}}};
-  for (const auto& [method, amount] : rows) {
-    if (amount <= 0) continue;
-    db.run("INSERT INTO sale_payments (id, sale_id, method, amount) VALUES (?, ?, ?, ?)",
-           Params::array({store::newId(), posted.id, method, amount}));
-  }
+  insertSaleRows(db, record, cart,
+                 {{"cash", sale.cashDue}, {"card", tender.card}, {"transfer", tender.transfer}, {"credit", tender.credit}});
+  for (const auto& line : cart.lines) moveSaleStock(ctx, line, posted.id);
 
   if (tender.credit > 0) {
     db.run(R"(INSERT INTO customer_ledger (id, customer_id, kind, amount, ref_id, user_id, session_id, created_at)
