@@ -21,10 +21,10 @@
 namespace qasirola::app {
 namespace {
 
-void platformPass(platform::ShopAccess& shop, const std::string& baseUrl) {
+std::optional<platform::SyncPassCounts> platformPass(platform::ShopAccess& shop, const std::string& baseUrl) {
   const auto transport = platform::platformTransport(baseUrl);
   platform::SyncClient client(shop, *transport);
-  client.syncOnce();
+  return client.syncOnce();
 }
 
 // The setting read as a number of seconds: the whole text must be one (surrounding blanks aside).
@@ -92,21 +92,27 @@ void SyncRunner::syncNow(std::function<void()> done) {
   publish();
   asio::post(network_, [this, access = shopAccess(), pass = pass_, url = std::move(*baseUrl)] {
     std::exception_ptr error;
+    std::optional<platform::SyncPassCounts> counts;
     try {
-      pass(*access, url);
+      counts = pass(*access, url);
     } catch (...) {
       error = std::current_exception();
     }
     if (closing_->load()) return;
-    session_.executor().post([this, error] { finishPass(error); });
+    session_.executor().post([this, error, counts] { finishPass(error, counts); });
   });
 }
 
-void SyncRunner::finishPass(std::exception_ptr error) {
+void SyncRunner::finishPass(std::exception_ptr error, const std::optional<platform::SyncPassCounts>& counts) {
   syncing_ = false;
   // A failed pass keeps its message in the link's state; the event only says how it ended.
   Json extra{{"ok", error == nullptr}};
   if (error) extra["message"] = describeError(error).message;
+  // The website orders the pass took in, for the screens to announce.
+  if (!error && counts) {
+    extra["onlineOrders"] = {
+        {"imported", counts->onlineImported}, {"reversed", counts->onlineReversed}, {"failed", counts->onlineFailed}};
+  }
   publish(extra);
   for (auto& waiter : std::exchange(waiters_, {})) waiter();
 }

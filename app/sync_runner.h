@@ -16,6 +16,7 @@
 
 #include "app/json.h"
 #include "platform/shop_access.h"
+#include "platform/sync_client.h"
 
 namespace qasirola::app {
 
@@ -36,8 +37,10 @@ std::chrono::milliseconds syncInterval(std::string_view setting);
 // request may block for many seconds and the till must keep answering meanwhile.
 class SyncRunner {
  public:
-  // One blocking pass against the platform at `baseUrl`, its database steps through `shop`.
-  using Pass = std::function<void(platform::ShopAccess& shop, const std::string& baseUrl)>;
+  // One blocking pass against the platform at `baseUrl`, its database steps through `shop`; what it
+  // handled, or none when it had nothing to do.
+  using Pass =
+      std::function<std::optional<platform::SyncPassCounts>(platform::ShopAccess& shop, const std::string& baseUrl)>;
   // Blocking work beside the pass (pairing, the delivery cities).
   using NetworkWork = std::function<Json(platform::ShopAccess& shop)>;
   using NetworkDone = std::function<void(Json result, std::exception_ptr error)>;
@@ -68,7 +71,7 @@ class SyncRunner {
   bool online() const { return online_; }
 
  private:
-  void finishPass(std::exception_ptr error);
+  void finishPass(std::exception_ptr error, const std::optional<platform::SyncPassCounts>& counts);
   void armTimer(std::chrono::milliseconds delay, std::uint64_t generation);
   void publish(const Json& extra = Json::object());
   std::shared_ptr<platform::ShopAccess> shopAccess();

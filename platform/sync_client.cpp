@@ -18,6 +18,15 @@ std::optional<SyncPassCounts> SyncClient::syncOnce() {
     counts.customers = pushCustomers();
     counts.products = pullCatalog();
     counts.feedChanges = pullFeed();
+    for (const auto& result : pullOnlineOrders()) {
+      if (result.status != "applied") {
+        ++counts.onlineFailed;
+      } else if (result.action == "import") {
+        ++counts.onlineImported;
+      } else if (result.action == "reverse") {
+        ++counts.onlineReversed;
+      }
+    }
     onShop(shop_, [](store::Database& db) {
       store::setSyncState(db, {{"last_sync_at", store::nowIso()}, {"last_error", std::nullopt}});
     });

@@ -1,10 +1,15 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "platform/online_orders.h"
 #include "platform/shop_access.h"
 #include "platform/transport.h"
+#include "store/context.h"
 
 namespace qasirola::platform {
 
@@ -15,7 +20,14 @@ struct SyncPassCounts {
   int customers = 0;
   int products = 0;
   int feedChanges = 0;
+  // Website orders: applied imports, applied reversals, and the ones that failed.
+  int onlineImported = 0;
+  int onlineReversed = 0;
+  int onlineFailed = 0;
 };
+
+// Takes in one website order under the acting user of the website orders.
+using OnlineOrderProcessor = std::function<OnlineOrderResult(const store::DomainContext&, const Json& order)>;
 
 // One pass with the paired platform: push what happened at the counter, then pull what changed
 // online. Built fresh for each pass; everything that must last is in `sync_state`. Blocking: runs
@@ -33,6 +45,13 @@ class SyncClient {
   int pushCustomers();
   int pullCatalog();
   int pullFeed();
+  // Absorbs its own failures into `online_orders_error`, except a 401, which it passes on.
+  std::vector<OnlineOrderResult> pullOnlineOrders();
+
+  // What the last `pullOnlineOrders` did with each order.
+  const std::vector<OnlineOrderResult>& lastOnline() const { return lastOnline_; }
+  // Tests put their own in place of the real import.
+  void useOnlineOrderProcessor(OnlineOrderProcessor processor) { processOnline_ = std::move(processor); }
 
   // The stored token, or empty.
   std::string token();
@@ -40,6 +59,8 @@ class SyncClient {
  private:
   ShopAccess& shop_;
   PlatformTransport& transport_;
+  OnlineOrderProcessor processOnline_ = processOnlineOrder;
+  std::vector<OnlineOrderResult> lastOnline_;
 };
 
 }  // namespace qasirola::platform

@@ -41,6 +41,14 @@ class EventLog {
     for (const auto& event : seen_) n += event["type"] == type;
     return n;
   }
+  std::vector<Json> of(const std::string& type) {
+    std::lock_guard lock(mutex_);
+    std::vector<Json> found;
+    for (const auto& event : seen_) {
+      if (event["type"] == type) found.push_back(event);
+    }
+    return found;
+  }
 
  private:
   EventPublisher& events_;

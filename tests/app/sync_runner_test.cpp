@@ -3,6 +3,7 @@
 #include <future>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 
 #include "app/app_fixture.h"
@@ -29,6 +30,7 @@ struct FakePass {
   bool loopOnShop = false;
   int started = 0;
   std::string refusal;
+  std::optional<platform::SyncPassCounts> counts;
 
   void run(platform::ShopAccess& shop) {
     shop.run([](store::Database& db) { db.value("SELECT COUNT(*) FROM users"); });
@@ -64,7 +66,10 @@ class SyncRunnerTest : public AppTest {
     open();
     auto fake = fake_;
     app_->onShopThread([&] {
-      app_->syncRunner().usePass([fake](platform::ShopAccess& shop, const std::string&) { fake->run(shop); });
+      app_->syncRunner().usePass([fake](platform::ShopAccess& shop, const std::string&) {
+        fake->run(shop);
+        return fake->counts;
+      });
     });
   }
   void TearDown() override {
@@ -84,6 +89,7 @@ class SyncRunnerTest : public AppTest {
 };
 
 TEST_F(SyncRunnerTest, OnePassAtATimeWhileTheTillKeepsAnswering) {
+  fake_->counts = platform::SyncPassCounts{.onlineImported = 3, .onlineReversed = 1, .onlineFailed = 2};
   pair();
   ok("syncNow");
   ASSERT_TRUE(fake_->waitStarted(1));
@@ -100,6 +106,10 @@ TEST_F(SyncRunnerTest, OnePassAtATimeWhileTheTillKeepsAnswering) {
   fake_->release();
   ASSERT_TRUE(events.waitFor("sync", PATIENCE));
   EXPECT_FALSE(syncing());
+  // The end of the pass tells what it took in from the website.
+  const auto ended = events.of("sync").front();
+  EXPECT_EQ(ended["ok"], true);
+  EXPECT_EQ(ended["onlineOrders"], (Json{{"imported", 3}, {"reversed", 1}, {"failed", 2}}));
 }
 
 TEST_F(SyncRunnerTest, NoPassWhenOfflineOrNotPairedAndOneWhenBackOnline) {

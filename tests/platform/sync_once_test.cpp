@@ -19,6 +19,7 @@ TEST_F(SyncOnceTest, ASuccessfulPassRunsEveryStepAndClearsTheError) {
   transport.expect("GET", "/catalog?limit=200", {{"products", {{{"id", 2}, {"name", "ب"}, {"price", 1},
                                                                {"stock_quantity", 1}}}}, {"has_more", false}});
   transport.expect("GET", "/stock-feed?after=0&limit=500", emptyFeed(12));
+  transport.expect("GET", "/online-orders", {{"orders", Json::array()}});
   const auto counts = client.syncOnce();
   ASSERT_TRUE(counts);
   EXPECT_EQ(counts->movements, 1);

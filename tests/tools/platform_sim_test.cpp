@@ -234,6 +234,84 @@ TEST_F(PlatformSimTest, DeliveryOrderIsPricedOnceAndAnsweredAgainOnResend) {
   EXPECT_EQ(sim.orders().size(), 2u);
 }
 
+TEST_F(PlatformSimTest, WebsiteOrdersAreOfferedUntilAppliedThroughReturnAndRedelivery) {
+  SimProduct shirt = productNamed("قميص", 9900, 10);
+  shirt.colors = {{0, "أزرق", 500, 4}};
+  const auto shirtId = sim.addProduct(shirt);
+  const auto blue = sim.product(shirtId)->colors[0].id;
+  const auto admin = [&](const std::string& path, const json& body) {
+    return client().Post("/__sim" + path, body.dump(), "application/json");
+  };
+  const auto offered = [&] { return json::parse(get("/online-orders")->body)["orders"]; };
+  const auto ack = [&](const json& order, const std::string& status) {
+    return post("/online-orders/ack", json{{"results", {{{"order_id", order["order_id"]}, {"cycle", order["cycle"]},
+                                                          {"action", order["action"]}, {"status", status},
+                                                          {"message", "سبب"}}}}});
+  };
+
+  const auto delivered = admin("/online-orders", {{"items", {{{"product_id", shirtId}, {"color_variant_id", blue}, {"quantity", 2}}}},
+                                                  {"delivery_price", 30}, {"payment", "paid"}, {"customer_name", "سعيد"},
+                                                  {"city", "الرباط"}});
+  ASSERT_EQ(delivered->status, 200);
+  const auto orderId = json::parse(delivered->body)["order_id"].get<std::int64_t>();
+  const json first = offered();
+  ASSERT_EQ(first.size(), 1u);
+  EXPECT_EQ(first[0]["order_id"], orderId);
+  EXPECT_EQ(first[0]["cycle"], 1);
+  EXPECT_EQ(first[0]["action"], "import");
+  EXPECT_EQ(first[0]["total_price"], 238);  // 2 x 104 + 30
+  EXPECT_EQ(first[0]["delivery_price"], 30);
+  EXPECT_EQ(first[0]["payment"], "paid");
+  EXPECT_EQ(first[0]["items"][0]["list_price"], 104);
+  EXPECT_EQ(first[0]["items"][0]["line_total"], 208);
+  EXPECT_EQ(first[0]["items"][0]["color_variant_id"], blue);
+  EXPECT_TRUE(first[0]["items"][0]["size_variant_id"].is_null());
+  EXPECT_TRUE(first[0]["delivered_at"].is_string());
+
+  // A failed order comes again; an applied one no more.
+  EXPECT_EQ(ack(first[0], "failed")->status, 200);
+  EXPECT_EQ(offered().size(), 1u);
+  ack(first[0], "applied");
+  EXPECT_TRUE(offered().empty());
+
+  ASSERT_EQ(admin("/online-orders/reverse", {{"order_id", orderId}, {"status", "cancelled"}})->status, 200);
+  const json reversal = offered();
+  ASSERT_EQ(reversal.size(), 1u);
+  EXPECT_EQ(reversal[0]["action"], "reverse");
+  EXPECT_EQ(reversal[0]["status"], "cancelled");
+  EXPECT_EQ(reversal[0]["cycle"], 1);
+  ack(reversal[0], "applied");
+
+  const auto again = admin("/online-orders/redeliver", {{"order_id", orderId}});
+  ASSERT_EQ(again->status, 200);
+  EXPECT_EQ(json::parse(again->body)["cycle"], 2);
+  const json second = offered();
+  ASSERT_EQ(second.size(), 1u);
+  EXPECT_EQ(second[0]["cycle"], 2);
+  EXPECT_EQ(second[0]["action"], "import");
+
+  const json shown = json::parse(client().Get("/__sim/online-orders")->body)["orders"];
+  ASSERT_EQ(shown.size(), 3u);
+  EXPECT_EQ(shown[0]["acks"].size(), 2u);
+  EXPECT_EQ(shown[0]["acks"][0]["message"], "سبب");
+  EXPECT_EQ(shown[0]["applied"], true);
+  EXPECT_EQ(shown[2]["applied"], false);
+
+  // What a shop could not do, and an acknowledgement the platform cannot read.
+  EXPECT_EQ(admin("/online-orders", {{"items", {{{"product_id", 424242}, {"quantity", 1}}}}})->status, 400);
+  EXPECT_EQ(admin("/online-orders/redeliver", {{"order_id", orderId}})->status, 400);
+  EXPECT_EQ(admin("/online-orders/reverse", {{"order_id", 1}})->status, 400);
+  EXPECT_EQ(post("/online-orders/ack", json{{"results", {{{"order_id", "x"}}}}})->status, 422);
+  EXPECT_EQ(sim.onlineRecords().size(), 3u);
+
+  FaultPlan plan;
+  plan.rate = 1.0;
+  plan.modes = {FaultMode::server_error};
+  plan.paths = {"/online-orders"};
+  sim.setFaults(plan);
+  EXPECT_EQ(get("/online-orders")->status, 503);
+}
+
 TEST_F(PlatformSimTest, CustomersAreKeptByRefOrNotOffered) {
   const json batch{{"customers", {{{"ref", 7}, {"phone", "0611111111"}, {"name", "ليلى"}, {"at", "2026-12-14T09:00:00Z"}, {"total", 4500}}}}};
   EXPECT_EQ(post("/customers", batch)->status, 200);

@@ -93,6 +93,35 @@ FaultPlan faultPlanOf(const json& body) {
   return plan;
 }
 
+// A website order in the wire form of the admin call (money in decimal dirhams).
+SimOnlineOrder onlineOrderOf(const json& body) {
+  SimOnlineOrder order;
+  order.orderId = wholeField(body, "order_id", 0);
+  for (const auto& entry : body.value("items", json::array())) {
+    SimOnlineLine line;
+    line.productId = wholeField(entry, "product_id", 0);
+    line.colorId = wholeField(entry, "color_variant_id", 0);
+    line.sizeId = wholeField(entry, "size_variant_id", 0);
+    line.quantity = wholeField(entry, "quantity", 1);
+    if (entry.contains("price") && !entry["price"].is_null()) line.unitPrice = moneyField(entry, "price", 0);
+    if (entry.contains("line_total") && !entry["line_total"].is_null()) {
+      line.lineTotal = moneyField(entry, "line_total", 0);
+    }
+    order.lines.push_back(line);
+  }
+  if (body.contains("total_price") && !body["total_price"].is_null()) {
+    order.totalPrice = moneyField(body, "total_price", 0);
+  }
+  order.deliveryPrice = moneyField(body, "delivery_price", 0);
+  order.payment = body.value("payment", std::string("cod"));
+  order.customerName = textField(body, "customer_name");
+  order.customerPhone = textField(body, "customer_phone");
+  order.city = textField(body, "city");
+  order.address = textField(body, "address");
+  order.deliveredAt = textField(body, "delivered_at");
+  return order;
+}
+
 using AdminCall = std::function<json(const json& body)>;
 
 void adminPost(httplib::Server& server, const std::string& path, AdminCall call) {
@@ -145,6 +174,21 @@ void addAdminRoutes(httplib::Server& server, PlatformSim& sim) {
   adminPost(server, "/customers-offered", [&sim, ok](const json& body) {
     sim.setCustomersOffered(body.value("offered", true));
     return ok;
+  });
+  adminPost(server, "/online-orders", [&sim](const json& body) {
+    return json{{"order_id", sim.deliverOnlineOrder(onlineOrderOf(body))}, {"cycle", 1}};
+  });
+  adminPost(server, "/online-orders/reverse", [&sim](const json& body) {
+    const std::int64_t orderId = wholeField(body, "order_id", 0);
+    const std::int64_t cycle = sim.reverseOnlineOrder(orderId, body.value("status", std::string("returned")));
+    return json{{"order_id", orderId}, {"cycle", cycle}};
+  });
+  adminPost(server, "/online-orders/redeliver", [&sim](const json& body) {
+    const std::int64_t orderId = wholeField(body, "order_id", 0);
+    return json{{"order_id", orderId}, {"cycle", sim.redeliverOnlineOrder(orderId, textField(body, "delivered_at"))}};
+  });
+  server.Get("/__sim/online-orders", [&sim](const httplib::Request&, httplib::Response& res) {
+    res.set_content(sim.onlineOrdersJson().dump(), "application/json");
   });
   adminPost(server, "/faults", [&sim, ok](const json& body) {
     sim.setFaults(faultPlanOf(body));

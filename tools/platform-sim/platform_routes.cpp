@@ -137,14 +137,10 @@ void PlatformSim::Impl::addPlatformRoutes() {
   });
   route("GET", "/cities", true, [](SimState& s, const CallContext&) { return s.cities(); });
 
-  // Website orders and the messaging accountant are not simulated: the platform has none to give,
-  // and the accountant is switched off, so a till's pass ends cleanly.
-  route("GET", "/online-orders", true, [](SimState&, const CallContext&) {
-    return Reply{200, json{{"orders", json::array()}}};
-  });
-  route("POST", "/online-orders/ack", true, [](SimState&, const CallContext&) {
-    return Reply{200, json{{"ok", true}}};
-  });
+  route("GET", "/online-orders", true, [](SimState& s, const CallContext&) { return s.onlineOrders(); });
+  route("POST", "/online-orders/ack", true, [](SimState& s, const CallContext& c) { return s.onlineOrdersAck(c.body); });
+
+  // The messaging accountant is not simulated: it is switched off, so a till's pass ends cleanly.
   route("GET", "/status", true, [](SimState&, const CallContext&) {
     return Reply{200, json{{"features", {{"wa_bot", false}}}}};
   });

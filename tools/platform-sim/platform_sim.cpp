@@ -100,6 +100,31 @@ void PlatformSim::setCustomersOffered(bool offered) {
   impl_->state.setCustomersOffered(offered);
 }
 
+std::int64_t PlatformSim::deliverOnlineOrder(SimOnlineOrder order) {
+  std::lock_guard lock(impl_->mutex);
+  return impl_->state.deliverOnlineOrder(std::move(order));
+}
+
+std::int64_t PlatformSim::reverseOnlineOrder(std::int64_t orderId, const std::string& status) {
+  std::lock_guard lock(impl_->mutex);
+  return impl_->state.reverseOnlineOrder(orderId, status);
+}
+
+std::int64_t PlatformSim::redeliverOnlineOrder(std::int64_t orderId, const std::string& deliveredAt) {
+  std::lock_guard lock(impl_->mutex);
+  return impl_->state.redeliverOnlineOrder(orderId, deliveredAt);
+}
+
+std::vector<SimOnlineRecord> PlatformSim::onlineRecords() const {
+  std::lock_guard lock(impl_->mutex);
+  return impl_->state.onlineRecords();
+}
+
+nlohmann::json PlatformSim::onlineOrdersJson() const {
+  std::lock_guard lock(impl_->mutex);
+  return impl_->state.onlineOrdersSnapshot();
+}
+
 void PlatformSim::setFaults(FaultPlan plan) {
   std::lock_guard lock(impl_->mutex);
   impl_->faultRandom.seed(plan.seed);

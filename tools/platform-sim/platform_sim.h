@@ -54,6 +54,16 @@ class PlatformSim {
   // false: POST /customers answers 404, as a platform without that call.
   void setCustomersOffered(bool offered);
 
+  // Website orders, reported by GET /online-orders until the till acknowledges them as applied (a
+  // failed one comes again). Throw std::invalid_argument for unknown products, variants or orders.
+  std::int64_t deliverOnlineOrder(SimOnlineOrder order);  // the order number; cycle 1
+  // `status` "returned" or "cancelled"; returns the cycle reversed.
+  std::int64_t reverseOnlineOrder(std::int64_t orderId, const std::string& status = "returned");
+  // A reversed order delivered again as a new cycle (`deliveredAt` empty: now); returns the cycle.
+  std::int64_t redeliverOnlineOrder(std::int64_t orderId, const std::string& deliveredAt = "");
+  std::vector<SimOnlineRecord> onlineRecords() const;  // every report, with the till's answers
+  nlohmann::json onlineOrdersJson() const;              // what GET /__sim/online-orders answers
+
   void setFaults(FaultPlan plan);
   void clearFaults();
 

@@ -26,6 +26,8 @@ void SimState::reset() {
   movements_.clear();
   orders_.clear();
   customers_.clear();
+  onlineOrders_.clear();
+  onlineRecords_.clear();
   customersOffered_ = true;
   cities_ = {
       {1, "الدار البيضاء", 3000}, {2, "الرباط", 3500}, {3, "مراكش", 4000},

@@ -43,6 +43,13 @@ class SimState {
   std::int64_t feedSeq() const { return feedSeq_; }
   void setCities(std::vector<SimCity> cities, std::optional<std::int64_t> defaultCityId);
   void setCustomersOffered(bool offered) { customersOffered_ = offered; }
+
+  // Website orders; each throws std::invalid_argument for what a shop could not do.
+  std::int64_t deliverOnlineOrder(SimOnlineOrder order);  // the order number
+  // `status` "returned" or "cancelled"; returns the cycle reversed.
+  std::int64_t reverseOnlineOrder(std::int64_t orderId, const std::string& status);
+  // A reversed order delivered again, as a new cycle; returns it.
+  std::int64_t redeliverOnlineOrder(std::int64_t orderId, const std::string& deliveredAt);
   void reset();
   void addDemoCatalogue();
 
@@ -56,11 +63,15 @@ class SimState {
   Reply stockFeed(const std::optional<std::string>& after, const std::optional<std::string>& limit,
                   bool rewind);
   Reply cities() const;
+  Reply onlineOrders() const;
+  Reply onlineOrdersAck(const nlohmann::json& body);
 
   // Inspection
   const std::map<std::string, AppliedMovement>& appliedMovements() const { return movements_; }
   const std::map<std::string, SimOrder>& orders() const { return orders_; }
   const std::map<std::int64_t, SimCustomer>& customers() const { return customers_; }
+  const std::vector<SimOnlineRecord>& onlineRecords() const { return onlineRecords_; }
+  nlohmann::json onlineOrdersSnapshot() const;
   nlohmann::json snapshot() const;
 
  private:
@@ -80,6 +91,11 @@ class SimState {
     StockLevel level;  // as it was after this change
   };
   using StockKey = std::pair<ItemKind, std::int64_t>;
+  struct DeliveredOrder {
+    SimOnlineOrder order;
+    std::int64_t cycle = 1;
+    bool reversed = false;
+  };
 
   void assignVariantIds(SimProduct& product);
   void registerVariantStock(ItemKind kind, const std::vector<SimVariant>& variants);
@@ -88,6 +104,7 @@ class SimState {
   nlohmann::json productJson(const StoredProduct& stored) const;
   nlohmann::json applyMovement(const nlohmann::json& movement);
   std::optional<std::int64_t> cityPrice(std::int64_t cityId) const;
+  nlohmann::json onlineOrderJson(const DeliveredOrder& delivered) const;
 
   // Counters that keep growing across reset().
   std::int64_t nextProductId_ = 101;
@@ -110,6 +127,8 @@ class SimState {
   std::vector<SimCity> cities_;
   std::optional<std::int64_t> defaultCityId_;
   bool customersOffered_ = true;
+  std::map<std::int64_t, DeliveredOrder> onlineOrders_;  // by order number
+  std::vector<SimOnlineRecord> onlineRecords_;           // in the order they arose
 };
 
 }  // namespace qasirola::sim

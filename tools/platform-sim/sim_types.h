@@ -79,6 +79,40 @@ struct SimCustomer {
   int timesReceived = 0;
 };
 
+// One line of a website order; money in centimes.
+struct SimOnlineLine {
+  std::int64_t productId = 0;
+  std::int64_t colorId = 0;  // 0: none
+  std::int64_t sizeId = 0;   // 0: none
+  std::int64_t quantity = 1;
+  std::optional<std::int64_t> unitPrice;  // none: the product's price with its variants'
+  std::optional<std::int64_t> lineTotal;  // none: unit price × quantity
+};
+
+// A website order as the delivery company handed it over; money in centimes.
+struct SimOnlineOrder {
+  std::int64_t orderId = 0;  // 0: the simulator gives one
+  std::vector<SimOnlineLine> lines;
+  std::optional<std::int64_t> totalPrice;  // none: the lines plus delivery
+  std::int64_t deliveryPrice = 0;
+  std::string payment = "cod";  // or "paid" (by card)
+  std::string customerName;
+  std::string customerPhone;
+  std::string city;
+  std::string address;
+  std::string deliveredAt;  // empty: now
+};
+
+// One entry of `GET /online-orders`, reported until the till acknowledges it as applied.
+struct SimOnlineRecord {
+  std::int64_t orderId = 0;
+  std::int64_t cycle = 1;
+  std::string action;                // "import" or "reverse"
+  nlohmann::json record;             // as the till receives it
+  std::vector<nlohmann::json> acks;  // each result the till sent for it, in order
+  bool applied = false;
+};
+
 // Wire names: "timeout", "server_error", "unauthorized", "unprocessable", "broken_json", "drop",
 // "applied_then_dropped", "duplicate", "slow".
 enum class FaultMode {

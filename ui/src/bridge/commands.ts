@@ -1298,7 +1298,15 @@ export type CoreEvent =
   | { type: 'locked' }
   | { type: 'saved'; lastSavedAt: string }
   | { type: 'saveError'; message: string }
-  | { type: 'sync'; syncing: boolean; online: boolean; ok?: boolean; message?: string }
+  | {
+      type: 'sync';
+      syncing: boolean;
+      online: boolean;
+      ok?: boolean;
+      message?: string;
+      /** Website orders taken in by the pass that just succeeded. */
+      onlineOrders?: { imported: number; reversed: number; failed: number };
+    }
   | ({ type: 'state' } & AppSnapshot);
 
 /** Reply record of both transports. */
