@@ -29,6 +29,15 @@ import type {
   SellerRow,
   TopProductRow,
 } from './reportTypes';
+import type {
+  OnlineBalances,
+  OnlineOrderRow,
+  OnlineOrderState,
+  OnlinePassCounts,
+  OnlineSettlement,
+  OnlineSettlementPreview,
+  OnlineSettleMethod,
+} from './onlineTypes';
 import type { CitiesRecord, ConflictRow, SyncStatus } from './syncTypes';
 
 export type Role = 'owner' | 'manager' | 'cashier';
@@ -1181,6 +1190,19 @@ export interface CommandTable {
   cachedCities: { args: NoArgs; result: CitiesRecord | null };
   /** Asks the platform; null when the till is not paired. */
   fetchCities: { args: NoArgs; result: CitiesRecord | null };
+  /** Needs `cash_moves`. Newest delivery first; `limit` 1..2000 (default 300). */
+  listOnlineOrders: {
+    args: { state?: OnlineOrderState; search?: string; from?: string; to?: string; limit?: number };
+    result: OnlineOrderRow[];
+  };
+  onlineBalances: { args: NoArgs; result: OnlineBalances };
+  /** Needs `cash_moves`. Records nothing. */
+  previewOnlineSettlement: { args: { ids: string[]; received?: number }; result: OnlineSettlementPreview };
+  /** Needs `cash_moves`, and `expenses` when the delivery company keeps a fee. */
+  settleOnlineOrders: {
+    args: { ids: string[]; method: OnlineSettleMethod; received?: number; note?: string };
+    result: OnlineSettlement;
+  };
 }
 
 export type CommandName = keyof CommandTable;
@@ -1214,7 +1236,16 @@ export type CoreEvent =
   | { type: 'locked' }
   | { type: 'saved'; lastSavedAt: string }
   | { type: 'saveError'; message: string }
-  | { type: 'sync'; syncing: boolean; online: boolean; ok?: boolean; message?: string }
+  | {
+      type: 'sync';
+      syncing: boolean;
+      /** The machine's network. */
+      online: boolean;
+      ok?: boolean;
+      message?: string;
+      /** At the end of a successful pass: what became of the website orders. */
+      onlineOrders?: OnlinePassCounts;
+    }
   | ({ type: 'state' } & AppSnapshot);
 
 /** Reply record of both transports. */
