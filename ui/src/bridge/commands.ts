@@ -30,6 +30,14 @@ import type {
   SellerRow,
   TopProductRow,
 } from './reportTypes';
+import type {
+  OnlineOrderRow,
+  OnlineOrderState,
+  OnlinePassCounts,
+  OnlineSettlement,
+  OnlineSettlementPreview,
+  OnlineSettleMethod,
+} from './onlineTypes';
 import type { CitiesRecord, ConflictRow, SyncStatus } from './syncTypes';
 
 export type Role = 'owner' | 'manager' | 'cashier';
@@ -584,72 +592,6 @@ export interface DeliveryOrderRow {
   remote_total: number | null;
 }
 
-export type OnlineOrderState = 'due' | 'payback' | 'settled' | 'reversed' | 'all';
-
-export interface OnlineOrderQuery {
-  /** Default 'due'. */
-  state?: OnlineOrderState;
-  /** The order or sale number ("#" allowed), or part of the customer's name, phone or city. */
-  search?: string;
-  /** ISO instants on `delivered_at`: from included, to excluded. */
-  from?: string;
-  to?: string;
-  /** 1..2000, default 300. */
-  limit?: number;
-}
-
-/** A website order imported as a sale; newest delivery first. Money in centimes. */
-export interface OnlineOrderRow {
-  id: string;
-  remote_order_id: number;
-  /** 1, then 2… for each new delivery of the same platform order. */
-  cycle: number;
-  sale_id: string;
-  sale_number: number | null;
-  return_id: string | null;
-  delivered_at: string;
-  customer_name: string | null;
-  customer_phone: string | null;
-  city: string | null;
-  address: string | null;
-  /** 'cod': collected by the delivery company; 'paid': paid by card on the website. */
-  payment: 'cod' | 'paid';
-  total: number;
-  delivery_fee: number;
-  /** Positive: owed by the delivery company; negative: to pay back; 0: settled. */
-  balance: number;
-  status: 'sold' | 'reversed';
-  /** "delivered", then the platform's status at reversal ("returned", "cancelled" …). */
-  platform_status: string;
-  imported_at: string;
-  reversed_at: string | null;
-  settled_at: string | null;
-  /** Number of pieces. */
-  items: number;
-}
-
-
-export interface OnlineSettlementPreview {
-  count: number;
-  /** Sum of the balances; negative: to pay back. */
-  due: number;
-  /** The given amount, else `due`. */
-  received: number;
-  /** due − received when due is above 0; recorded as a "نقل" expense. */
-  fee: number;
-  /** A cash settlement needs an open cash session. */
-  sessionOpen: boolean;
-}
-
-export interface OnlineSettlementResult {
-  batchId: string;
-  /** The due sum that was cleared. */
-  balance: number;
-  received: number;
-  fee: number;
-  count: number;
-}
-
 export interface SaleDetail {
   sale: SaleRow;
   /** In the order they were sold. */
@@ -1088,23 +1030,6 @@ export interface CommandTable {
   listDeliveryOrders: { args: { limit?: number }; result: DeliveryOrderRow[] };
   /** A refused order goes back to the queue; any other is left as it is. */
   retryDeliveryOrder: { args: { id: string }; result: null };
-  /** Requires `cash_moves`. */
-  listOnlineOrders: { args: OnlineOrderQuery; result: OnlineOrderRow[] };
-  /** Requires `cash_moves`. */
-  onlineBalances: { args: NoArgs; result: OnlineBalances };
-  /**
-   * What settling these orders would record, writing nothing (at most 2000 ids). `received` in
-   * centimes, only for a positive sum. No ids: all figures 0. Requires `cash_moves`.
-   */
-  previewOnlineSettlement: { args: { ids: string[]; received?: number }; result: OnlineSettlementPreview };
-  /**
-   * Requires `cash_moves` (approval tickets are asked for `cash_moves`), and `expenses` when a fee is
-   * recorded. "cash" needs an open session. `received` only for a positive sum.
-   */
-  settleOnlineOrders: {
-    args: { ids: string[]; method: 'cash' | 'transfer'; received?: number; note?: string } & Guarded;
-    result: OnlineSettlementResult;
-  };
   currentSession: { args: NoArgs; result: SessionRow | null };
   /** `openingCash`: whole centimes ≥ 0. */
   openSession: { args: { openingCash: number }; result: SessionRow };
@@ -1265,6 +1190,26 @@ export interface CommandTable {
   cachedCities: { args: NoArgs; result: CitiesRecord | null };
   /** Asks the platform; null when the till is not paired. */
   fetchCities: { args: NoArgs; result: CitiesRecord | null };
+  /** Needs `cash_moves`. Newest delivery first; `limit` 1..2000 (default 300). */
+  listOnlineOrders: {
+    args: { state?: OnlineOrderState; search?: string; from?: string; to?: string; limit?: number };
+    result: OnlineOrderRow[];
+  };
+  /** Needs `cash_moves`. */
+  onlineBalances: { args: NoArgs; result: OnlineBalances };
+  /**
+   * What settling these orders would record, writing nothing (at most 2000 ids). `received` in
+   * centimes, only for a positive sum. No ids: all figures 0. Needs `cash_moves`.
+   */
+  previewOnlineSettlement: { args: { ids: string[]; received?: number }; result: OnlineSettlementPreview };
+  /**
+   * Needs `cash_moves` (approval tickets are asked for `cash_moves`), and `expenses` when the
+   * delivery company keeps a fee. "cash" needs an open session. `received` only for a positive sum.
+   */
+  settleOnlineOrders: {
+    args: { ids: string[]; method: OnlineSettleMethod; received?: number; note?: string } & Guarded;
+    result: OnlineSettlement;
+  };
 }
 
 export type CommandName = keyof CommandTable;
@@ -1301,11 +1246,12 @@ export type CoreEvent =
   | {
       type: 'sync';
       syncing: boolean;
+      /** The machine's network. */
       online: boolean;
       ok?: boolean;
       message?: string;
-      /** Website orders taken in by the pass that just succeeded. */
-      onlineOrders?: { imported: number; reversed: number; failed: number };
+      /** At the end of a successful pass: what became of the website orders. */
+      onlineOrders?: OnlinePassCounts;
     }
   | ({ type: 'state' } & AppSnapshot);
 

@@ -1,4 +1,5 @@
 export * from './commands';
+export * from './onlineTypes';
 export * from './syncTypes';
 export { BridgeError, call, errorMessage, listenToCore } from './client';
 export {

@@ -2,6 +2,7 @@ import { appState } from '../state/app';
 import { COMING_SOON } from '../screens/PlaceholderScreen';
 import { openScreen, visibleScreens, type ScreenId } from '../state/screens';
 import { Icon } from './Icon';
+import { useOnlineDueCount } from './useOnlineDueCount';
 
 interface RailProps {
   /** Screens this version does not have yet: their buttons say so. */
@@ -11,6 +12,7 @@ interface RailProps {
 export function Rail({ comingSoon }: RailProps) {
   const screens = visibleScreens(appState.actor.value, appState.permissions.value, appState.paired.value);
   const current = appState.screen.value;
+  const onlineDue = useOnlineDueCount(screens.some((s) => s.id === 'online'));
   return (
     <nav class="rail" aria-label="الشاشات">
       {screens.map((s) => (
@@ -23,6 +25,7 @@ export function Rail({ comingSoon }: RailProps) {
           <Icon name={s.icon} size={22} />
           <span>{s.label}</span>
           {comingSoon(s.id) && <small class="rail-soon">{COMING_SOON}</small>}
+          {s.id === 'online' && onlineDue > 0 && <span class="rail-badge">{onlineDue}</span>}
         </button>
       ))}
     </nav>

@@ -15,6 +15,13 @@ export function formatDateTime(ts: string | null | undefined): string {
   return `${pad2(d.getDate())}/${pad2(d.getMonth() + 1)}/${d.getFullYear()} ${pad2(d.getHours())}:${pad2(d.getMinutes())}`;
 }
 
+/** Local "dd/MM/yyyy"; "—" for an empty or unreadable timestamp. */
+export function formatDate(ts: string | null | undefined): string {
+  const d = parseTimestamp(ts);
+  if (!d) return '—';
+  return `${pad2(d.getDate())}/${pad2(d.getMonth() + 1)}/${d.getFullYear()}`;
+}
+
 /** How long ago, in Arabic: "الآن", "منذ 5 د", "منذ 2 س", then the date. */
 export function formatRelative(ts: string | null | undefined, now: number = Date.now()): string {
   if (!ts) return 'أبداً';

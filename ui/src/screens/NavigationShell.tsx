@@ -9,6 +9,7 @@ import { canOpenScreen, screenTitle, type ScreenId } from '../state/screens';
 import { CashScreen } from './cash/CashScreen';
 import { CustomersScreen } from './customers/CustomersScreen';
 import { DocumentsScreen } from './documents/DocumentsScreen';
+import { OnlineOrdersScreen } from './online/OnlineOrdersScreen';
 import { PlaceholderScreen } from './PlaceholderScreen';
 import { PosScreen } from './pos/PosScreen';
 import { ProductsScreen } from './products/ProductsScreen';
@@ -22,6 +23,7 @@ import { SuppliersScreen } from './suppliers/SuppliersScreen';
 const SCREEN_VIEWS: Partial<Record<ScreenId, () => JSX.Element>> = {
   pos: () => <PosScreen />,
   sales: () => <SalesScreen />,
+  online: () => <OnlineOrdersScreen />,
   documents: () => <DocumentsScreen />,
   settings: () => <SettingsScreen />,
   products: () => <ProductsScreen />,

@@ -4,6 +4,7 @@
 import { call, errorMessage, listenToCore, type AppSnapshot, type CoreEvent, type PinRefusal } from '../bridge';
 import { appState, applySnapshot } from './app';
 import { cancelApproval } from './approval';
+import { announcePass } from './passNotices';
 import { loadSoundSetting } from './soundSwitch';
 
 export const ACTIVITY_REPORT_MS = 5000;
@@ -62,6 +63,7 @@ export function handleCoreEvent(event: CoreEvent): void {
       appState.syncing.value = event.syncing;
       // A pass ended: every screen reads its data again.
       if (event.ok !== undefined) appState.tick.value += 1;
+      if (event.ok === true) announcePass(event);
       break;
     case 'state': {
       const record = event as unknown as { snapshot?: AppSnapshot } & AppSnapshot;
