@@ -9,7 +9,7 @@ PACKAGES=(
   libgtk-4-dev libwebkitgtk-6.0-dev
   libcups2-dev cups-daemon cups-client
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth dbus chromium fonts-noto-core imagemagick
+  xvfb xauth dbus chromium fonts-noto-core fonts-noto-color-emoji imagemagick
   nodejs
 )
 

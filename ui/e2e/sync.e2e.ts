@@ -1,7 +1,8 @@
 // The link with the online store through the real program and the stand-in platform: the till is
 // paired from the settings' link tab with a code the platform gives, a sale at the counter reaches
 // the platform's stock, and a delivery order sent from the counter shows in its tab with the
-// platform's order number. Screenshots go to /tmp/qasirola-sync.
+// platform's order number, and an order delivered by the website comes in as a sale that is then
+// collected in cash from the delivery company. Screenshots go to /tmp/qasirola-sync.
 
 import { mkdirSync } from 'node:fs';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
@@ -117,5 +118,41 @@ describe('the link with the online store', () => {
     await expect.poll(() => row.innerText()).toContain(`طلب المنصة #${order!.order_id}`);
     expect(await row.innerText()).toContain('سعاد');
     await shot('delivery-orders-tab');
+  });
+
+  it('imports an order the website delivered and collects it in cash into the drawer', async () => {
+    // The owner sees the full summary, with what the drawer should hold.
+    const expectedCash = async () => {
+      const summary = await program.bridge('sessionSummary', {});
+      return summary && 'expectedCash' in summary ? summary.expectedCash : undefined;
+    };
+    const before = await expectedCash();
+    await platform.admin('POST', 'online-orders', {
+      items: [{ product_id: sold.id, quantity: 2 }],
+      delivery_price: 30,
+      payment: 'cod',
+      customer_name: 'سعيد',
+      customer_phone: '0612345678',
+      city: 'الرباط',
+    });
+    await pill().click();
+    await expectToast(page, '🚚 1 طلب موقع مسلَّم أُضيف للمبيعات');
+    const [order] = await program.bridge('listOnlineOrders', { state: 'due' });
+    expect(order).toMatchObject({ customer_name: 'سعيد', city: 'الرباط', items: 2, balance: order!.total });
+
+    await openScreen(page, 'طلبات الموقع');
+    const row = page.locator('.online-orders-table tbody tr').first();
+    await expect.poll(() => row.innerText()).toContain(`#${order!.remote_order_id}`);
+    expect(await row.innerText()).toContain('عند شركة التوصيل');
+    await row.click();
+    await page.getByRole('button', { name: /تحصيل \(1\)/ }).click();
+    const dialog = page.getByRole('dialog', { name: 'تحصيل من شركة التوصيل' });
+    await shot('online-settle-dialog');
+    await dialog.getByRole('button', { name: 'تأكيد' }).click();
+    await expectToast(page, 'تم تسجيل التحصيل');
+    await expect.poll(expectedCash).toBe(before! + order!.total);
+    await page.getByRole('tab', { name: 'محصلة', exact: true }).click();
+    await expect.poll(() => row.innerText()).toContain('محصل');
+    await shot('online-orders-settled');
   });
 });
