@@ -9,6 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "accounts/reports.h"
+#include "accounts/reports_period.h"
+#include "accounts/session_summary.h"
+#include "platform/online_orders.h"
 #include "platform/pairing.h"
 #include "platform/sync_client.h"
 #include "platform/transport.h"
@@ -163,6 +167,144 @@ TEST_F(FaultSoak, TenThousandSalesAndFiveHundredOrdersThroughAFailingPlatformArr
     ASSERT_TRUE(level);
     EXPECT_EQ(qty(localIds[i]), level->quantity) << "product " << i;
   }
+  expectJournalIntact();
+}
+
+// Website orders delivered, returned, cancelled and delivered again while the platform fails: each
+// delivery becomes one sale and each reversal one return, whatever was lost or repeated on the way,
+// and once settled in cash the drawer and the reports agree with the sales themselves.
+TEST_F(FaultSoak, TwoThousandWebsiteOrdersThroughAFailingPlatformAreTakenInExactlyOnce) {
+  sim::FaultPlan faults;
+  faults.rate = 0.3;
+  faults.seed = 23;
+  faults.modes = {sim::FaultMode::timeout,     sim::FaultMode::server_error, sim::FaultMode::unauthorized,
+                  sim::FaultMode::unprocessable, sim::FaultMode::broken_json, sim::FaultMode::drop,
+                  sim::FaultMode::applied_then_dropped, sim::FaultMode::duplicate, sim::FaultMode::slow};
+  faults.timeoutDelay = 450ms;
+  faults.slowDelay = 5ms;
+  sim.setFaults(faults);
+
+  // The platform's own view: which reports the till acknowledged as applied.
+  const auto appliedOnSim = [&](std::int64_t orderId, const std::string& action) {
+    bool applied = false;
+    for (const auto& r : sim.onlineRecords()) {
+      if (r.orderId == orderId && r.action == action) applied = r.applied;  // the latest cycle wins
+    }
+    return applied;
+  };
+
+  std::mt19937 random(9);
+  std::vector<std::int64_t> delivered;
+  std::set<std::int64_t> reversed, redelivered;
+  std::int64_t imports = 0;
+  for (int order = 1; order <= 2000; ++order) {
+    sim::SimOnlineOrder o;
+    const int lines = 1 + static_cast<int>(random() % 3);
+    for (int l = 0; l < lines; ++l) {
+      sim::SimOnlineLine line;
+      line.productId = remoteIds[random() % remoteIds.size()];
+      line.quantity = 1 + static_cast<std::int64_t>(random() % 3);
+      o.lines.push_back(line);
+    }
+    o.payment = order % 3 == 0 ? "paid" : "cod";
+    o.deliveryPrice = order % 2 == 0 ? 2000 : 0;
+    o.customerName = "زبون " + std::to_string(order);
+    o.customerPhone = "0612345678";
+    o.city = "الدار البيضاء";
+    delivered.push_back(sim.deliverOnlineOrder(o));
+    ++imports;
+    if (order % 50 != 0) continue;
+    passIgnoringFaults();
+    // The shop takes back about a quarter of what the till has taken in, and delivers a few again.
+    for (int k = 0; k < 16; ++k) {
+      const auto id = delivered[random() % delivered.size()];
+      if (reversed.contains(id) || !appliedOnSim(id, "import")) continue;
+      sim.reverseOnlineOrder(id, k % 2 == 0 ? "returned" : "cancelled");
+      reversed.insert(id);
+    }
+    for (auto id : reversed) {
+      if (redelivered.size() * 5 >= reversed.size() || redelivered.contains(id)) continue;
+      if (!appliedOnSim(id, "reverse")) continue;
+      sim.redeliverOnlineOrder(id);
+      redelivered.insert(id);
+      ++imports;
+    }
+  }
+  const auto unacknowledged = [&] {
+    std::int64_t n = 0;
+    for (const auto& r : sim.onlineRecords()) n += r.applied ? 0 : 1;
+    return n;
+  };
+  for (int pass = 0; pass < 200 && unacknowledged() > 0; ++pass) passIgnoringFaults();
+  sim.clearFaults();
+  passIgnoringFaults();
+  ASSERT_EQ(unacknowledged(), 0);
+  EXPECT_GE(reversed.size(), 400u);
+  EXPECT_GE(redelivered.size(), 50u);
+
+  // Every delivery once, every reversal once, and the platform saw each acknowledged as applied.
+  const auto records = sim.onlineRecords();
+  EXPECT_EQ(static_cast<std::int64_t>(records.size()),
+            imports + static_cast<std::int64_t>(reversed.size()));
+  for (const auto& r : records) {
+    SCOPED_TRACE(std::to_string(r.orderId) + "/" + std::to_string(r.cycle) + " " + r.action);
+    ASSERT_FALSE(r.acks.empty());
+    EXPECT_EQ(r.acks.back()["status"], "applied") << r.acks.back().dump();
+    const auto row = db->get("SELECT sale_id, return_id, status FROM online_orders WHERE remote_order_id = ? AND cycle = ?",
+                             store::Params::array({r.orderId, r.cycle}));
+    ASSERT_TRUE(row);
+    if (r.action == "reverse") {
+      EXPECT_EQ((*row)["status"], "reversed");
+      EXPECT_EQ(count("SELECT count(*) FROM returns WHERE sale_id = '" + (*row)["sale_id"].get<std::string>() + "'"), 1);
+    }
+  }
+  EXPECT_EQ(count("SELECT count(*) FROM online_orders"), imports);
+  EXPECT_EQ(count("SELECT count(*) FROM sales WHERE channel = 'online'"), imports);
+  EXPECT_EQ(count("SELECT count(DISTINCT sale_id) FROM online_orders"), imports);
+  EXPECT_EQ(count("SELECT count(*) FROM online_orders WHERE status = 'reversed'"), static_cast<std::int64_t>(reversed.size()));
+  EXPECT_EQ(count("SELECT count(*) FROM returns r JOIN sales s ON s.id = r.sale_id WHERE s.channel = 'online'"),
+            static_cast<std::int64_t>(reversed.size()));
+
+  // The delivery company's money, collections and paybacks, counted into the open drawer in batches.
+  const auto ctx = ctxFor(owner);
+  const auto session = db->value("SELECT id FROM sessions WHERE closed_at IS NULL").get<std::string>();
+  const auto before = accounts::sessionSummary(ctx, session);
+  std::vector<std::string> due, payback;
+  for (const auto& row : db->all("SELECT id, balance FROM online_orders WHERE settled_at IS NULL ORDER BY id")) {
+    (row["balance"].get<std::int64_t>() > 0 ? due : payback).push_back(row["id"].get<std::string>());
+  }
+  ASSERT_FALSE(due.empty());
+  ASSERT_FALSE(payback.empty());
+  std::int64_t settledSum = 0;
+  const auto settle = [&](std::vector<std::string> ids) {
+    const auto result = settleOnlineOrders(ctx, {.ids = std::move(ids), .method = "cash"});
+    EXPECT_EQ(result.fee, 0);
+    settledSum += result.received;
+  };
+  for (std::size_t from = 0; from < due.size(); from += 400) {
+    settle({due.begin() + static_cast<std::ptrdiff_t>(from),
+            due.begin() + static_cast<std::ptrdiff_t>(std::min(due.size(), from + 400))});
+  }
+  settle(payback);
+  EXPECT_EQ(count("SELECT count(*) FROM online_orders WHERE settled_at IS NULL OR balance <> 0"), 0);
+  const auto after = accounts::sessionSummary(ctx, session);
+  EXPECT_EQ(after.onlineCash - before.onlineCash, settledSum);
+  EXPECT_EQ(after.expectedCash - before.expectedCash, settledSum);
+  EXPECT_EQ(count("SELECT coalesce(sum(amount), 0) FROM online_settlements WHERE method = 'cash' AND session_id = '" + session + "'"),
+            after.onlineCash);
+  // What the delivery company holds is what was cash on delivery, less what came back.
+  EXPECT_EQ(settledSum, count("SELECT coalesce(sum(CASE WHEN payment = 'cod' AND status = 'sold' THEN total "
+                              "WHEN payment = 'paid' AND status = 'reversed' THEN -total ELSE 0 END), 0) FROM online_orders"));
+
+  // The reports' online channel is the online sales and their returns.
+  const auto period = accounts::dateRange(
+      db->value("SELECT date(min(created_at), '-1 day') FROM (SELECT created_at FROM sales UNION ALL SELECT created_at FROM returns)").get<std::string>(),
+      db->value("SELECT date(max(created_at), '+1 day') FROM (SELECT created_at FROM sales UNION ALL SELECT created_at FROM returns)").get<std::string>());
+  const auto online = accounts::salesSummary(ctx, period)["byChannel"]["online"];
+  EXPECT_EQ(online["salesCount"], imports);
+  EXPECT_EQ(online["netSales"], count("SELECT sum(total) FROM sales WHERE channel = 'online'"));
+  EXPECT_EQ(online["deliveryFees"], count("SELECT sum(delivery_fee) FROM online_orders"));
+  EXPECT_EQ(online["refunds"], count("SELECT sum(r.total) FROM returns r JOIN sales s ON s.id = r.sale_id WHERE s.channel = 'online'"));
   expectJournalIntact();
 }
 
