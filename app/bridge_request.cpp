@@ -11,6 +11,51 @@ namespace {
 // Thrown from inside the parser, which stops at once; turned into the refusal below.
 struct OverLimit {};
 
+// Walks the request without building it. The parser keeps its nesting on the heap, but copying,
+// printing or freeing a record recurses once a level: the depth is held here, before any record
+// exists. A large body is also held to a count of values (objects and arrays count as one each).
+class RequestShape final : public Json::json_sax_t {
+ public:
+  RequestShape(bool large, std::size_t maxValues) : large_(large), maxValues_(maxValues) {}
+
+  bool null() override { return value(); }
+  bool boolean(bool) override { return value(); }
+  bool number_integer(number_integer_t) override { return value(); }
+  bool number_unsigned(number_unsigned_t) override { return value(); }
+  bool number_float(number_float_t, const string_t&) override { return value(); }
+  bool string(string_t&) override { return value(); }
+  bool binary(binary_t&) override { return value(); }
+  bool start_object(std::size_t) override { return open(); }
+  bool key(string_t&) override { return true; }
+  bool end_object() override { return close(); }
+  bool start_array(std::size_t) override { return open(); }
+  bool end_array() override { return close(); }
+  bool parse_error(std::size_t, const std::string&, const Json::exception&) override { return false; }
+
+  std::size_t values() const { return values_; }
+
+ private:
+  bool open() {
+    // `depth_` counts the records around this one: the request itself opens at 0.
+    if (depth_ >= MAX_REQUEST_DEPTH) throw OverLimit{};
+    ++depth_;
+    return value();
+  }
+  bool close() {
+    --depth_;
+    return true;
+  }
+  bool value() {
+    if (large_ && ++values_ > maxValues_) throw OverLimit{};
+    return true;
+  }
+
+  bool large_;
+  std::size_t maxValues_;
+  int depth_ = 0;
+  std::size_t values_ = 0;
+};
+
 }  // namespace
 
 BridgeRequest readBridgeRequest(std::string_view body) {
@@ -20,32 +65,23 @@ BridgeRequest readBridgeRequest(std::string_view body) {
   // when it could be one, else to a restore's, and then to the limits of the command it names.
   const std::size_t maxValues =
       body.size() <= MAX_IMPORT_REQUEST_BYTES ? MAX_IMPORT_REQUEST_VALUES : MAX_RESTORE_REQUEST_VALUES;
-  // The parser itself keeps its nesting on the heap, but copying, printing or freeing a record
-  // recurses once a level: the depth is held while parsing, before any of that happens. A large
-  // body may only be a restore, which is a few long texts (many small values there would cost
-  // far more memory than the text itself), or an import of products.
-  std::size_t values = 0;
-  const Json::parser_callback_t guard = [&](int depth, Json::parse_event_t event, Json&) {
-    const bool opens = event == Json::parse_event_t::object_start || event == Json::parse_event_t::array_start;
-    // `depth` counts the records around this one: the request itself opens at 0.
-    if (opens && depth >= MAX_REQUEST_DEPTH) throw OverLimit{};
-    if (large && (opens || event == Json::parse_event_t::value) && ++values > maxValues) {
-      throw OverLimit{};
-    }
-    return true;
-  };
-  Json request;
+  // A large body may only be a restore, which is a few long texts (many small values there would
+  // cost far more memory than the text itself), or an import of products.
+  RequestShape shape(large, maxValues);
   try {
-    request = Json::parse(body, guard, /*allow_exceptions=*/false);
+    if (!Json::sax_parse(body, &shape)) malformed();
   } catch (const OverLimit&) {
     if (large) tooLarge();
     malformed();
   }
+  // Built only once its shape is known to be safe; without a callback the parser stays linear
+  // in the number of values.
+  Json request = Json::parse(body, nullptr, /*allow_exceptions=*/false);
   if (!request.is_object()) malformed();
   const auto cmd = request.find("cmd");
   if (cmd == request.end() || !cmd->is_string()) malformed();
   if (large) {
-    const bool restore = *cmd == RESTORE_COMMAND && values <= MAX_RESTORE_REQUEST_VALUES;
+    const bool restore = *cmd == RESTORE_COMMAND && shape.values() <= MAX_RESTORE_REQUEST_VALUES;
     const bool import = *cmd == IMPORT_COMMAND && body.size() <= MAX_IMPORT_REQUEST_BYTES;
     if (!restore && !import) tooLarge();
   }
