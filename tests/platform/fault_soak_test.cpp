@@ -83,6 +83,19 @@ class FaultSoak : public selling::testing::SellingTest {
     ASSERT_TRUE(store::getSyncState(*db, "token"));
   }
 
+  // 30 % of the platform's calls fail, in every mode the simulator knows.
+  void failEverything(std::uint32_t seed, std::chrono::milliseconds timeoutDelay, std::chrono::milliseconds slowDelay) {
+    sim::FaultPlan faults;
+    faults.rate = 0.3;
+    faults.seed = seed;
+    faults.modes = {sim::FaultMode::timeout,     sim::FaultMode::server_error, sim::FaultMode::unauthorized,
+                    sim::FaultMode::unprocessable, sim::FaultMode::broken_json, sim::FaultMode::drop,
+                    sim::FaultMode::applied_then_dropped, sim::FaultMode::duplicate, sim::FaultMode::slow};
+    faults.timeoutDelay = timeoutDelay;
+    faults.slowDelay = slowDelay;
+    sim.setFaults(faults);
+  }
+
   std::int64_t pending() {
     return count("SELECT count(*) FROM stock_movements WHERE sync_state = 'pending'") +
            count("SELECT count(*) FROM outbox WHERE state = 'pending'");
@@ -98,15 +111,7 @@ class FaultSoak : public selling::testing::SellingTest {
 };
 
 TEST_F(FaultSoak, TenThousandSalesAndFiveHundredOrdersThroughAFailingPlatformArriveExactlyOnce) {
-  sim::FaultPlan faults;
-  faults.rate = 0.3;
-  faults.seed = 17;
-  faults.modes = {sim::FaultMode::timeout,     sim::FaultMode::server_error, sim::FaultMode::unauthorized,
-                  sim::FaultMode::unprocessable, sim::FaultMode::broken_json, sim::FaultMode::drop,
-                  sim::FaultMode::applied_then_dropped, sim::FaultMode::duplicate, sim::FaultMode::slow};
-  faults.timeoutDelay = 600ms;
-  faults.slowDelay = 50ms;
-  sim.setFaults(faults);
+  failEverything(17, 600ms, 50ms);
 
   std::mt19937 random(4);
   for (int sale = 1; sale <= 10000; ++sale) {
@@ -174,15 +179,7 @@ TEST_F(FaultSoak, TenThousandSalesAndFiveHundredOrdersThroughAFailingPlatformArr
 // delivery becomes one sale and each reversal one return, whatever was lost or repeated on the way,
 // and once settled in cash the drawer and the reports agree with the sales themselves.
 TEST_F(FaultSoak, TwoThousandWebsiteOrdersThroughAFailingPlatformAreTakenInExactlyOnce) {
-  sim::FaultPlan faults;
-  faults.rate = 0.3;
-  faults.seed = 23;
-  faults.modes = {sim::FaultMode::timeout,     sim::FaultMode::server_error, sim::FaultMode::unauthorized,
-                  sim::FaultMode::unprocessable, sim::FaultMode::broken_json, sim::FaultMode::drop,
-                  sim::FaultMode::applied_then_dropped, sim::FaultMode::duplicate, sim::FaultMode::slow};
-  faults.timeoutDelay = 450ms;
-  faults.slowDelay = 5ms;
-  sim.setFaults(faults);
+  failEverything(23, 450ms, 5ms);
 
   // The platform's own view: which reports the till acknowledged as applied.
   const auto appliedOnSim = [&](std::int64_t orderId, const std::string& action) {
