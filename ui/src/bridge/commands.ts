@@ -38,7 +38,7 @@ import type {
   OnlineSettlementPreview,
   OnlineSettleMethod,
 } from './onlineTypes';
-import type { CitiesRecord, ConflictRow, SyncStatus } from './syncTypes';
+import type { CitiesRecord, ConflictRow, RemotePassCounts, SyncStatus } from './syncTypes';
 
 export type Role = 'owner' | 'manager' | 'cashier';
 
@@ -1252,6 +1252,8 @@ export type CoreEvent =
       message?: string;
       /** At the end of a successful pass: what became of the website orders. */
       onlineOrders?: OnlinePassCounts;
+      /** At the end of a successful pass: what became of the commands sent from the messaging channel. */
+      remoteCommands?: RemotePassCounts;
     }
   | ({ type: 'state' } & AppSnapshot);
 

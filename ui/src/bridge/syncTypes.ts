@@ -43,3 +43,9 @@ export interface CitiesRecord {
   defaultCityId: number | null;
   fetchedAt: string;
 }
+
+/** The remote commands a pass carried out, and the ones that failed. */
+export interface RemotePassCounts {
+  applied: number;
+  failed: number;
+}

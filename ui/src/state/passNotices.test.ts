@@ -23,6 +23,17 @@ describe('the messages after a pass', () => {
     expect(closing).toBe(closingSound);
   });
 
+  const IMPORTED = ['🚚 1 طلب موقع مسلَّم أُضيف للمبيعات', 'ok', 4000, undefined];
+  it.each([
+    [{ applied: 2, failed: 0 }, [['📱 تم تطبيق 2 عملية من واتساب', 'ok', 4000, 'ok'], IMPORTED], null],
+    [{ applied: 0, failed: 1 }, [['📱 1 عملية من واتساب لم تُطبق (انظر الرسالة على واتساب)', 'error', 5000, 'warn'], IMPORTED], 'ok'],
+  ] as const)('commands %j go before an imported order', (remoteCommands, expected, closingSound) => {
+    const onlineOrders = { imported: 1, reversed: 0, failed: 0 };
+    const { notices, closingSound: closing } = passAnnouncement({ remoteCommands, onlineOrders });
+    expect(notices.map((n) => [n.text, n.kind, n.ms, n.sound])).toEqual(expected);
+    expect(closing).toBe(closingSound);
+  });
+
   it('a pass that reports no orders says nothing', () => {
     expect(passAnnouncement({})).toEqual({ notices: [], closingSound: null });
   });

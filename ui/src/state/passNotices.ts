@@ -1,6 +1,6 @@
 // The messages and sounds that close a successful synchronisation pass.
 
-import type { OnlinePassCounts } from '../bridge';
+import type { OnlinePassCounts, RemotePassCounts } from '../bridge';
 import type { ToastKind } from './app';
 import { SOUNDS, type SoundName } from './sounds';
 import { toast } from './toasts';
@@ -16,6 +16,7 @@ export interface PassNotice {
 /** What a successful pass reports; a part it does not carry counts as nothing. */
 export interface PassReport {
   onlineOrders?: OnlinePassCounts;
+  remoteCommands?: RemotePassCounts;
 }
 
 export interface PassAnnouncement {
@@ -25,6 +26,16 @@ export interface PassAnnouncement {
 }
 
 const NO_ORDERS: OnlinePassCounts = { imported: 0, reversed: 0, failed: 0 };
+const NO_COMMANDS: RemotePassCounts = { applied: 0, failed: 0 };
+
+function remoteNotices({ applied, failed }: RemotePassCounts): PassNotice[] {
+  const notices: PassNotice[] = [];
+  if (applied > 0) notices.push({ text: `📱 تم تطبيق ${applied} عملية من واتساب`, kind: 'ok', ms: 4000, sound: 'ok' });
+  if (failed > 0) {
+    notices.push({ text: `📱 ${failed} عملية من واتساب لم تُطبق (انظر الرسالة على واتساب)`, kind: 'error', ms: 5000, sound: 'warn' });
+  }
+  return notices;
+}
 
 function onlineNotices({ imported, reversed, failed }: OnlinePassCounts): PassNotice[] {
   const notices: PassNotice[] = [];
@@ -37,15 +48,15 @@ function onlineNotices({ imported, reversed, failed }: OnlinePassCounts): PassNo
 }
 
 /**
- * The messages in the order they are shown. Results of remote commands, once a pass reports them,
- * go before the website orders; an applied one plays the ok sound itself, and the closing ok sound
- * of imported orders is then left out.
+ * The messages in the order they are shown: remote commands before website orders. Applied commands
+ * play the ok sound themselves, so imported orders then add no closing one.
  */
 export function passAnnouncement(report: PassReport): PassAnnouncement {
+  const remote = report.remoteCommands ?? NO_COMMANDS;
   const online = report.onlineOrders ?? NO_ORDERS;
   return {
-    notices: onlineNotices(online),
-    closingSound: online.imported > 0 ? 'ok' : null,
+    notices: [...remoteNotices(remote), ...onlineNotices(online)],
+    closingSound: online.imported > 0 && remote.applied === 0 ? 'ok' : null,
   };
 }
 
