@@ -47,14 +47,16 @@ void addAttachmentCommands(CommandRegistry& registry, Session& session) {
     });
   });
   registry.addSync("listAttachments", [&session](const Json& args) {
+    const auto ctx = session.requireContext();
     Json out = Json::array();
-    for (auto& row : documents::listAttachments(session.requireContext().db, argText(args, "refType"), argText(args, "refId"))) {
+    for (auto& row : documents::listAttachments(ctx.db, argText(args, "refType"), argText(args, "refId"))) {
       out.push_back(Json(std::move(row)));
     }
     return out;
   });
   registry.addSync("attachmentDataUrl", [&session](const Json& args) {
-    const auto row = documents::getAttachment(session.requireContext().db, argText(args, "attachmentId"));
+    const auto ctx = session.requireContext();
+    const auto row = documents::getAttachment(ctx.db, argText(args, "attachmentId"));
     return row ? Json(documents::attachmentDataUrl(*row)) : Json(nullptr);
   });
 }

@@ -96,7 +96,8 @@ void addCatalogCommands(CommandRegistry& registry, Session& session) {
     return Json(nullptr);
   });
   registry.addSync("toggleFavorite", [&session](const Json& args) {
-    catalog::toggleFavorite(session.requireContext(), argText(args, "productId"));
+    const auto ctx = session.requireContext();
+    catalog::toggleFavorite(ctx, argText(args, "productId"));
     return Json(nullptr);
   });
   registry.addSync("getProduct", [&session](const Json& args) {
@@ -110,7 +111,8 @@ void addCatalogCommands(CommandRegistry& registry, Session& session) {
   });
 
   registry.addSync("listVariants", [&session](const Json& args) {
-    return rowList(catalog::listVariants(session.requireContext().db, argText(args, "productId")));
+    const auto ctx = session.requireContext();
+    return rowList(catalog::listVariants(ctx.db, argText(args, "productId")));
   });
   addGuarded(registry, session, "saveVariant", PERM, [](const store::DomainContext& ctx, const Json& args) {
     access::requirePermission(ctx, PERM);
@@ -134,6 +136,7 @@ void addCatalogCommands(CommandRegistry& registry, Session& session) {
   registry.addSync("generateBarcode", [](const Json&) { return Json(catalog::generateStoreBarcode()); });
   registry.addSync("labelItems", [&session](const Json& args) {
     const auto ctx = session.requireContext();
+    access::requirePermission(ctx, PERM);
     std::vector<catalog::LabelRequest> requests;
     for (const auto& item : recordList(args, "items")) {
       requests.push_back({argText(item, "productId"), optionalText(item, "variantId")});

@@ -40,12 +40,14 @@ void addCustomerCommands(CommandRegistry& registry, Session& session) {
   });
 
   registry.addSync("getCustomer", [&session](const Json& args) {
-    const auto row = accounts::getCustomer(session.requireContext(), argText(args, "id"));
+    const auto ctx = session.requireContext();
+    const auto row = accounts::getCustomer(ctx, argText(args, "id"));
     return orNull(row);
   });
 
   registry.addSync("customerLedger", [&session](const Json& args) {
-    return rowList(accounts::customerLedger(session.requireContext(), argText(args, "customerId")));
+    const auto ctx = session.requireContext();
+    return rowList(accounts::customerLedger(ctx, argText(args, "customerId")));
   });
 
   // Taken at the till, so a cash payment goes into the drawer of the session open now (none when

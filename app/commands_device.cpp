@@ -30,9 +30,9 @@ void addDeviceCommands(CommandRegistry& registry, DeviceSettingsStore& device, S
   // Asked right before a receipt or a Z report is printed: true when the next print goes straight
   // to the receipt printer, false when the print dialog shows as usual.
   registry.addSync("armSilentPrint", [&device, &session, &silentPrints](const Json& args) {
+    const auto ctx = session.requireContext();
     const auto kind = argText(args, "kind");
     if (!isSilentPrintKind(kind)) throw std::invalid_argument("kind");
-    const auto ctx = session.requireContext();
     const auto job =
         silentPrintJob(device.load(), session.nativeShell(), kind, store::getSetting(ctx.db, "receipt_width"));
     if (!job) return Json(false);

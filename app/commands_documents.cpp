@@ -182,14 +182,16 @@ void addDocumentCommands(CommandRegistry& registry, Session& session) {
   }, invoiceApproval);
 
   registry.addSync("getDocument", [&session](const Json& args) {
-    const auto document = documents::getDocument(session.requireContext(), argText(args, "documentId"));
+    const auto ctx = session.requireContext();
+    const auto document = documents::getDocument(ctx, argText(args, "documentId"));
     Json lines = Json::array();
     for (const auto& line : document.lines) lines.push_back(lineRow(line));
     return Json{{"document", documentRow(document)}, {"lines", std::move(lines)}};
   });
 
   registry.addSync("listDocuments", [&session](const Json& args) {
-    const auto list = documents::listDocuments(session.requireContext(),
+    const auto ctx = session.requireContext();
+    const auto list = documents::listDocuments(ctx,
                                                {.type = argText(args, "type"),
                                                 .status = optionalText(args, "status").value_or(""),
                                                 .search = optionalText(args, "search").value_or(""),
@@ -200,7 +202,8 @@ void addDocumentCommands(CommandRegistry& registry, Session& session) {
   });
 
   registry.addSync("documentYearTotals", [&session](const Json& args) {
-    const auto totals = documents::documentYearTotals(session.requireContext(), argText(args, "type"),
+    const auto ctx = session.requireContext();
+    const auto totals = documents::documentYearTotals(ctx, argText(args, "type"),
                                                       wholeArg(args, "year").value_or(catalog::UNREADABLE_NUMBER));
     return Json{{"count", totals.count}, {"total", totals.total}, {"paid", totals.paid}, {"unpaid", totals.unpaid}};
   });

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "access/permissions.h"
 #include "accounts/account_exports.h"
 #include "app/args.h"
 #include "app/command_registry.h"
@@ -61,6 +62,7 @@ Json reportJson(const catalog::ImportReport& report) {
 void addImportExportCommands(CommandRegistry& registry, Session& session) {
   registry.addSync("importProducts", [&session](const Json& args) {
     const auto ctx = session.requireContext();
+    access::requirePermission(ctx, "products");
     const bool dryRun = optionalFlag(args, "dryRun").value_or(false);
     return reportJson(catalog::importProducts(ctx, importRows(args), dryRun));
   });

@@ -62,10 +62,12 @@ void addOnlineOrderCommands(CommandRegistry& registry, Session& session) {
 
   registry.addSync("previewOnlineSettlement", [&session](const Json& args) {
     const auto ctx = session.requireContext();
+    access::requirePermission(ctx, "cash_moves");
     return Json(nlohmann::json(platform::previewOnlineSettlement(ctx, settlementRequest(args, ""))));
   });
 
   addGuarded(registry, session, "settleOnlineOrders", "cash_moves", [](const store::DomainContext& ctx, const Json& args) {
+    access::requirePermission(ctx, "cash_moves");
     return Json(nlohmann::json(platform::settleOnlineOrders(ctx, settlementRequest(args, argText(args, "method")))));
   }, [](const store::DomainContext&, const Json& args) {
     return ApprovalSubject{"cash_moves", "تسوية طلبات الموقع (" + std::to_string(textList(args, "ids", IDS_MAX, ID_CHARS).size()) + ")"};

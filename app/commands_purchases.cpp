@@ -57,11 +57,13 @@ void addPurchaseCommands(CommandRegistry& registry, Session& session) {
   });
 
   registry.addSync("supplierLedger", [&session](const Json& args) {
-    return rowList(accounts::supplierLedger(session.requireContext(), argText(args, "supplierId")));
+    const auto ctx = session.requireContext();
+    return rowList(accounts::supplierLedger(ctx, argText(args, "supplierId")));
   });
 
   registry.addSync("supplierPurchases", [&session](const Json& args) {
-    return rowList(accounts::supplierPurchases(session.requireContext(), argText(args, "supplierId")));
+    const auto ctx = session.requireContext();
+    return rowList(accounts::supplierPurchases(ctx, argText(args, "supplierId")));
   });
 
   addGuarded(registry, session, "recordSupplierPayment", "suppliers",

@@ -34,7 +34,8 @@ store::DomainContext reportsContext(Session& session) {
 
 void addReportCommands(CommandRegistry& registry, Session& session) {
   registry.addSync("periodRange", [&session](const Json& args) {
-    return periodReply(accounts::periodRange(session.requireContext(), argText(args, "name")));
+    const auto ctx = session.requireContext();
+    return periodReply(accounts::periodRange(ctx, argText(args, "name")));
   });
 
   registry.addSync("salesSummary", [&session](const Json& args) {

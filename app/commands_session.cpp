@@ -19,6 +19,7 @@ void addSessionCommands(CommandRegistry& registry, Session& session) {
   });
 
   registry.add("restoreShop", [&session](const Json& args, Reply reply) {
+    session.requireRestoreAllowed();
     auto backup = store::crypto::base64Decode(argText(args, "backup"));
     if (!backup) throw std::invalid_argument("argument backup must be base64");
     session.restoreShop(std::move(*backup), argText(args, "recoveryPassword"), std::move(reply));

@@ -28,8 +28,9 @@ std::vector<catalog::StocktakeCount> stocktakeCounts(const Json& args) {
 
 void addStockCommands(CommandRegistry& registry, Session& session) {
   registry.addSync("stockQty", [&session](const Json& args) {
+    const auto ctx = session.requireContext();
     const auto variantId = optionalText(args, "variantId");
-    return Json(catalog::stockQty(session.requireContext().db, argText(args, "productId"),
+    return Json(catalog::stockQty(ctx.db, argText(args, "productId"),
                                   variantId ? std::optional<std::string_view>(*variantId) : std::nullopt));
   });
 

@@ -86,6 +86,7 @@ void addUserCommands(CommandRegistry& registry, Session& session) {
   });
 
   addGuarded(registry, session, "setUserActive", PERM, [](const store::DomainContext& ctx, const Json& args) {
+    access::requirePermission(ctx, PERM);
     access::setUserActive(ctx, argText(args, "userId"), argBool(args, "active"));
     return Json(nullptr);
   });
@@ -96,8 +97,8 @@ void addUserCommands(CommandRegistry& registry, Session& session) {
   registry.add("changeUserPin", [&session](const Json& args, Reply reply) {
     const GuardedCall call(session, "changeUserPin", args);
     auto userId = argText(args, "userId");
-    auto pin = argText(args, "pin");
     access::requirePinChangeAllowed(call.context(), userId);
+    auto pin = argText(args, "pin");
     session.queuePinCheck(
         reply,
         [&session, call, reply, userId = std::move(userId), pin = std::move(pin)](PinQueue::Turn turn) {

@@ -142,7 +142,7 @@ void Session::setupShop(store::SetupInput input, Reply reply) {
       });
 }
 
-void Session::restoreShop(std::vector<std::uint8_t> backup, std::string recoveryPassword, Reply reply) {
+void Session::requireRestoreAllowed() {
   if (actor_) {
     requireActorPermission("backup");
   } else if (phase_ != "setup") {
@@ -150,6 +150,10 @@ void Session::restoreShop(std::vector<std::uint8_t> backup, std::string recovery
     // signed-in owner restores.
     throw store::PosError(SIGN_IN_FIRST);
   }
+}
+
+void Session::restoreShop(std::vector<std::uint8_t> backup, std::string recoveryPassword, Reply reply) {
+  requireRestoreAllowed();
   beginTransition();
   if (!engine_) {
     restoreAfterCheck(std::move(backup), std::move(recoveryPassword), std::move(reply));

@@ -55,6 +55,8 @@ class Session {
   // Needs `backup` when somebody is signed in, otherwise phase "setup". The backup is opened
   // before the open shop is closed, so a wrong password or a damaged file leaves it as it was.
   void restoreShop(std::vector<std::uint8_t> backup, std::string recoveryPassword, Reply reply);
+  // Refuses a restore by this caller, before the backup is even read.
+  void requireRestoreAllowed();
   // {ok: true, snapshot} or {ok: false, waitMs, message}.
   void signIn(std::string pin, Reply reply);
   void lock();
