@@ -15,12 +15,12 @@ namespace qasirola::platform {
 // What the till did with one command of the messaging accountant. Only id, status and message go
 // back to the platform; a created document also names itself for the hand-off of its page.
 struct RemoteCommandResult {
-  std::string id;
-  std::string status;   // "applied" or "failed"
-  std::string message;  // may be empty
-  std::string docId;
-  std::string docRef;
-  std::string docType;
+  std::string id{};
+  std::string status{};   // "applied" or "failed"
+  std::string message{};  // may be empty
+  std::string docId{};
+  std::string docRef{};
+  std::string docType{};
 };
 
 void to_json(nlohmann::json& out, const RemoteCommandResult& result);

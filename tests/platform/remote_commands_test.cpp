@@ -24,15 +24,16 @@ json command(const std::string& id, const std::string& kind, json payload = json
   return record;
 }
 
+// The fixture's shop, whose database is made in SetUp, after the client that uses it.
 class InPlaceShop : public ShopAccess {
  public:
-  explicit InPlaceShop(store::Database& db) : db_(db) {}
-  void run(const std::function<void(store::Database&)>& step) override { step(db_); }
+  explicit InPlaceShop(std::unique_ptr<store::Database>& db) : db_(db) {}
+  void run(const std::function<void(store::Database&)>& step) override { step(*db_); }
   void persist() override { ++saves; }
   int saves = 0;
 
  private:
-  store::Database& db_;
+  std::unique_ptr<store::Database>& db_;
 };
 
 class RemoteCommands : public selling::testing::SellingTest {
@@ -232,7 +233,7 @@ class RemoteStep : public RemoteCommands {
     return out;
   }
   static constexpr std::int64_t T = 1'800'000'000'000;
-  InPlaceShop shop{*db};
+  InPlaceShop shop{db};
   ScriptedTransport transport;
   SyncClient client{shop, transport};
 };

@@ -43,7 +43,7 @@ Reply SimState::waStatus() const { return Reply{200, json{{"features", {{"wa_bot
 
 Reply SimState::remoteCommands() const {
   json hash = waCatalogHash_ ? json(*waCatalogHash_) : json();
-  return Reply{200, json{{"commands", waBot_ ? json(remoteQueue_) : json::array()}, {"catalog_hash", hash}}};
+  return Reply{200, json{{"commands", json(remoteQueue_)}, {"catalog_hash", hash}}};
 }
 
 Reply SimState::remoteCommandsAck(const json& body) {
