@@ -112,6 +112,7 @@ void SyncRunner::finishPass(std::exception_ptr error, const std::optional<platfo
   if (!error && counts) {
     extra["onlineOrders"] = {
         {"imported", counts->onlineImported}, {"reversed", counts->onlineReversed}, {"failed", counts->onlineFailed}};
+    extra["remoteCommands"] = {{"applied", counts->remoteApplied}, {"failed", counts->remoteFailed}};
   }
   publish(extra);
   for (auto& waiter : std::exchange(waiters_, {})) waiter();

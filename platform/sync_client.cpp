@@ -1,5 +1,7 @@
 #include "platform/sync_client.h"
 
+#include <chrono>
+
 #include "store/clock.h"
 #include "store/sync_state.h"
 
@@ -27,6 +29,11 @@ std::optional<SyncPassCounts> SyncClient::syncOnce() {
         ++counts.onlineReversed;
       }
     }
+    const auto nowMs = std::chrono::duration_cast<std::chrono::milliseconds>(
+                           std::chrono::system_clock::now().time_since_epoch())
+                           .count();
+    runRemote(nowMs);
+    for (const auto& result : lastRemote_) ++(result.status == "applied" ? counts.remoteApplied : counts.remoteFailed);
     onShop(shop_, [](store::Database& db) {
       store::setSyncState(db, {{"last_sync_at", store::nowIso()}, {"last_error", std::nullopt}});
     });

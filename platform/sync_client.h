@@ -1,12 +1,15 @@
 #pragma once
 
 #include <functional>
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "platform/online_orders.h"
+#include "platform/remote_commands.h"
 #include "platform/shop_access.h"
 #include "platform/transport.h"
 #include "store/context.h"
@@ -24,7 +27,13 @@ struct SyncPassCounts {
   int onlineImported = 0;
   int onlineReversed = 0;
   int onlineFailed = 0;
+  // Commands of the messaging accountant: applied, and answered as failed.
+  int remoteApplied = 0;
+  int remoteFailed = 0;
 };
+
+// The page of a created document, sent to the platform for the sender of the command.
+using DocumentRenderer = std::function<std::string(store::Database&, std::string_view documentId)>;
 
 // Takes in one website order under the acting user of the website orders.
 using OnlineOrderProcessor = std::function<OnlineOrderResult(const store::DomainContext&, const Json& order)>;
@@ -48,6 +57,17 @@ class SyncClient {
   // Absorbs its own failures into `online_orders_error`, except a 401, which it passes on.
   std::vector<OnlineOrderResult> pullOnlineOrders();
 
+  // Commands of the messaging accountant, when the platform has switched it on; `nowMs` is the epoch
+  // time in milliseconds. Returns the number of commands received. Absorbs its own failures
+  // (returning 0), except a 401, which it passes on.
+  int runRemote(std::int64_t nowMs);
+  // Posts the messaging catalogue when the platform knows none (`knownHash` absent) or, at most every
+  // ten minutes, when it changed.
+  void pushCatalog(const std::optional<std::string>& knownHash, std::int64_t nowMs);
+
+  // What the last `runRemote` did with each command.
+  const std::vector<RemoteCommandResult>& lastRemote() const { return lastRemote_; }
+
   // What the last `pullOnlineOrders` did with each order.
   const std::vector<OnlineOrderResult>& lastOnline() const { return lastOnline_; }
   // Tests put their own in place of the real import.
@@ -61,6 +81,8 @@ class SyncClient {
   PlatformTransport& transport_;
   OnlineOrderProcessor processOnline_ = processOnlineOrder;
   std::vector<OnlineOrderResult> lastOnline_;
+  DocumentRenderer renderDocument_ = renderRemoteDocument;
+  std::vector<RemoteCommandResult> lastRemote_;
 };
 
 }  // namespace qasirola::platform

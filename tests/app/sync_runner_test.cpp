@@ -89,7 +89,8 @@ class SyncRunnerTest : public AppTest {
 };
 
 TEST_F(SyncRunnerTest, OnePassAtATimeWhileTheTillKeepsAnswering) {
-  fake_->counts = platform::SyncPassCounts{.onlineImported = 3, .onlineReversed = 1, .onlineFailed = 2};
+  fake_->counts = platform::SyncPassCounts{
+      .onlineImported = 3, .onlineReversed = 1, .onlineFailed = 2, .remoteApplied = 4, .remoteFailed = 1};
   pair();
   ok("syncNow");
   ASSERT_TRUE(fake_->waitStarted(1));
@@ -110,6 +111,7 @@ TEST_F(SyncRunnerTest, OnePassAtATimeWhileTheTillKeepsAnswering) {
   const auto ended = events.of("sync").front();
   EXPECT_EQ(ended["ok"], true);
   EXPECT_EQ(ended["onlineOrders"], (Json{{"imported", 3}, {"reversed", 1}, {"failed", 2}}));
+  EXPECT_EQ(ended["remoteCommands"], (Json{{"applied", 4}, {"failed", 1}}));
 }
 
 TEST_F(SyncRunnerTest, NoPassWhenOfflineOrNotPairedAndOneWhenBackOnline) {

@@ -12,6 +12,7 @@
 #include "accounts/reports.h"
 #include "accounts/reports_period.h"
 #include "accounts/session_summary.h"
+#include "accounts/sessions.h"
 #include "platform/online_orders.h"
 #include "platform/pairing.h"
 #include "platform/sync_client.h"
@@ -302,6 +303,109 @@ TEST_F(FaultSoak, TwoThousandWebsiteOrdersThroughAFailingPlatformAreTakenInExact
   EXPECT_EQ(online["netSales"], count("SELECT sum(total) FROM sales WHERE channel = 'online'"));
   EXPECT_EQ(online["deliveryFees"], count("SELECT sum(delivery_fee) FROM online_orders"));
   EXPECT_EQ(online["refunds"], count("SELECT sum(r.total) FROM returns r JOIN sales s ON s.id = r.sale_id WHERE s.channel = 'online'"));
+  expectJournalIntact();
+}
+
+// The messaging accountant's commands relayed through a failing platform: each is applied once and
+// acknowledged, whatever was lost or repeated on the way, and the drawer agrees with them.
+TEST_F(FaultSoak, AThousandRemoteCommandsThroughAFailingPlatformAreAppliedExactlyOnce) {
+  sim.setWaBot(true);
+  failEverything(31, 450ms, 5ms);
+  const std::string photo = "data:image/png;base64,iVBORw0KGgo=";
+  const auto productsBefore = count("SELECT count(*) FROM products");
+
+  std::mt19937 random(12);
+  std::map<std::string, int> kinds;
+  std::int64_t cashIn = 0, cashOut = 0, spent = 0;
+  std::string lastExpense;
+  for (int i = 0; i < 1000; ++i) {
+    const std::string id = "wa-" + std::to_string(i);
+    const std::int64_t amount = 100 * (1 + static_cast<std::int64_t>(random() % 500));
+    nlohmann::json cmd{{"id", id}, {"from", "2126000000" + std::to_string(i % 7)}, {"payload", {{"by", "Karim"}}}};
+    auto& payload = cmd["payload"];
+    switch (i % 8) {
+      case 0:
+      case 7:
+        cmd["kind"] = "cash_in";
+        payload["amount"] = amount;
+        payload["reason"] = "تمويل";
+        cashIn += amount;
+        break;
+      case 1:
+        cmd["kind"] = "cash_out";
+        payload["amount"] = amount / 2;
+        cashOut += amount / 2;
+        break;
+      case 2:
+        cmd["kind"] = "expense";
+        payload["amount"] = amount;
+        payload["category"] = i % 3 == 0 ? "نقل" : "xyz";
+        cmd["proof"] = {{"data_url", photo}, {"width", 4}, {"height", 3}};
+        spent += amount;
+        lastExpense = id;
+        break;
+      case 3:
+        cmd["kind"] = "attach";
+        payload["target"] = lastExpense;
+        cmd["proof"] = {{"data_url", photo}};
+        break;
+      case 4:
+        cmd["kind"] = "product";
+        payload["name"] = "WA " + std::to_string(i);
+        payload["price"] = amount;
+        payload["qty"] = 3;
+        if (i % 16 == 4) cmd["proof"] = {{"data_url", photo}};
+        break;
+      case 5:
+        cmd["kind"] = "supplier";
+        payload["name"] = "مورد " + std::to_string(i);
+        payload["phone"] = "2126111";
+        break;
+      case 6:
+        cmd["kind"] = "document";
+        payload["type"] = i % 16 == 6 ? "quote" : "invoice";
+        payload["customer"] = {{"name", "Client " + std::to_string(i)}};
+        payload["lines"] = nlohmann::json::array({{{"id", localIds[i % localIds.size()]}, {"name", "Article"}, {"qty", 2}, {"price", amount}},
+                                                  {{"name", "Service"}, {"qty", 1.5}, {"price", 1000}, {"tax_rate", 2000}}});
+        break;
+    }
+    ++kinds[cmd["kind"].get<std::string>()];
+    sim.queueRemoteCommand(cmd);
+    if (i % 50 == 49) passIgnoringFaults();
+  }
+  const auto queued = [&] { return sim.remoteJson()["queued"].size(); };
+  for (int pass = 0; pass < 200 && queued() > 0; ++pass) passIgnoringFaults();
+  sim.clearFaults();
+  passIgnoringFaults();
+  ASSERT_EQ(queued(), 0u);
+
+  // Every command answered as applied, and in the journal once.
+  const auto results = sim.remoteJson()["results"];
+  EXPECT_EQ(results.size(), 1000u);
+  for (const auto& [id, result] : results.items()) {
+    EXPECT_EQ(result["status"], "applied") << id << " " << result.dump();
+    EXPECT_GE(result["acks"].get<int>(), 1);
+  }
+  EXPECT_EQ(count("SELECT count(*) FROM journal WHERE type = 'remote_command'"), 1000);
+  EXPECT_EQ(count("SELECT count(DISTINCT ref_id) FROM journal WHERE type = 'remote_command'"), 1000);
+
+  // Each kind left exactly its records.
+  EXPECT_EQ(count("SELECT count(*) FROM cash_moves WHERE source = 'whatsapp'"), kinds["cash_in"] + kinds["cash_out"]);
+  EXPECT_EQ(count("SELECT count(*) FROM expenses WHERE source = 'whatsapp'"), kinds["expense"]);
+  EXPECT_EQ(count("SELECT count(*) FROM attachments WHERE ref_type = 'expense'"), kinds["expense"] + kinds["attach"]);
+  EXPECT_EQ(count("SELECT count(*) FROM products") - productsBefore, kinds["product"]);
+  EXPECT_EQ(count("SELECT count(*) FROM suppliers"), kinds["supplier"]);
+  EXPECT_EQ(count("SELECT count(*) FROM documents WHERE source = 'whatsapp'"), kinds["document"]);
+  EXPECT_EQ(count("SELECT count(*) FROM remote_refs"), 1000 - kinds["attach"] - kinds["supplier"]);
+
+  // The drawer holds what came in less what went out and what was spent.
+  const auto session = accounts::currentSession(ownerCtx());
+  ASSERT_TRUE(session);
+  const auto summary = accounts::sessionSummary(ownerCtx(), (*session)["id"].get<std::string>());
+  EXPECT_EQ(summary.cashIn, cashIn);
+  EXPECT_EQ(summary.cashOut, cashOut);
+  EXPECT_EQ(summary.cashExpenses, spent);
+  EXPECT_EQ(summary.expectedCash, cashIn - cashOut - spent);
   expectJournalIntact();
 }
 

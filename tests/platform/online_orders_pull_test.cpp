@@ -184,6 +184,7 @@ TEST_F(OnlineOrdersPullTest, InAPassOnlyAnUnknownTokenFailsTheStep) {
   transport.expect("GET", "/stock-feed?after=0&limit=500", emptyFeed());
   transport.expect("GET", GET_ORDERS, {{"orders", {order(1), order(2, "reverse"), order(3), order(4)}}});
   transport.expectError("POST", ACK, 502, "بوابة معطلة");
+  transport.expect("GET", "/status", {{"features", {{"wa_bot", false}}}});
   const auto counts = client.syncOnce();
   ASSERT_TRUE(counts);
   EXPECT_EQ(counts->onlineImported, 2);

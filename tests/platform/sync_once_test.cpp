@@ -20,10 +20,20 @@ TEST_F(SyncOnceTest, ASuccessfulPassRunsEveryStepAndClearsTheError) {
                                                                {"stock_quantity", 1}}}}, {"has_more", false}});
   transport.expect("GET", "/stock-feed?after=0&limit=500", emptyFeed(12));
   transport.expect("GET", "/online-orders", {{"orders", Json::array()}});
+  // The messaging accountant last: one command applied, one refused.
+  transport.expect("GET", "/status", {{"features", {{"wa_bot", true}}}});
+  transport.expect("GET", "/commands",
+                   {{"commands", Json::array({{{"id", "c1"}, {"kind", "supplier"}, {"payload", {{"name", "Atlas"}}}},
+                                              {{"id", "c2"}, {"kind", "teleport"}}})}});
+  transport.expect("POST", "/commands/ack", {{"ok", true}});
+  transport.expect("POST", "/wa/catalog", {{"ok", true}});
+  transport.expect("POST", "/summary", {{"ok", true}});
   const auto counts = client.syncOnce();
   ASSERT_TRUE(counts);
   EXPECT_EQ(counts->movements, 1);
   EXPECT_EQ(counts->products, 1);
+  EXPECT_EQ(counts->remoteApplied, 1);
+  EXPECT_EQ(counts->remoteFailed, 1);
   EXPECT_EQ(state("last_error"), std::nullopt);
   EXPECT_TRUE(state("last_sync_at"));
   EXPECT_EQ(state("feed_seq"), "12");

@@ -140,13 +140,13 @@ void PlatformSim::Impl::addPlatformRoutes() {
   route("GET", "/online-orders", true, [](SimState& s, const CallContext&) { return s.onlineOrders(); });
   route("POST", "/online-orders/ack", true, [](SimState& s, const CallContext& c) { return s.onlineOrdersAck(c.body); });
 
-  // The messaging accountant is not simulated: it is switched off, so a till's pass ends cleanly.
-  route("GET", "/status", true, [](SimState&, const CallContext&) {
-    return Reply{200, json{{"features", {{"wa_bot", false}}}}};
-  });
-  route("GET", "/commands", true, [](SimState&, const CallContext&) {
-    return Reply{200, json{{"commands", json::array()}, {"catalog_hash", nullptr}}};
-  });
+  // The messaging accountant (switched off unless a test turns it on).
+  route("GET", "/status", true, [](SimState& s, const CallContext&) { return s.waStatus(); });
+  route("GET", "/commands", true, [](SimState& s, const CallContext&) { return s.remoteCommands(); });
+  route("POST", "/commands/ack", true, [](SimState& s, const CallContext& c) { return s.remoteCommandsAck(c.body); });
+  route("POST", "/wa/documents", true, [](SimState& s, const CallContext& c) { return s.waDocument(c.body); });
+  route("POST", "/wa/catalog", true, [](SimState& s, const CallContext& c) { return s.waCatalog(c.body); });
+  route("POST", "/summary", true, [](SimState& s, const CallContext& c) { return s.dailySummary(c.body); });
 }
 
 }  // namespace qasirola::sim

@@ -9,6 +9,7 @@ namespace qasirola::sim {
 PlatformSim::PlatformSim() : impl_(std::make_unique<Impl>()) {
   impl_->addPlatformRoutes();
   addAdminRoutes(impl_->server, *this);
+  addRemoteAdminRoutes(impl_->server, *this);
   impl_->server.set_keep_alive_timeout(2);
 }
 

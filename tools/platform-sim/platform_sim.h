@@ -64,6 +64,12 @@ class PlatformSim {
   std::vector<SimOnlineRecord> onlineRecords() const;  // every report, with the till's answers
   nlohmann::json onlineOrdersJson() const;              // what GET /__sim/online-orders answers
 
+  // Messaging accountant (off at start). A command record as GET /commands hands it out, queued
+  // until the till acknowledges it; throws std::invalid_argument without a text id.
+  void setWaBot(bool on);
+  void queueRemoteCommand(nlohmann::json command);
+  nlohmann::json remoteJson() const;  // what GET /__sim/remote answers
+
   void setFaults(FaultPlan plan);
   void clearFaults();
 

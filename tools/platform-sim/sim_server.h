@@ -41,5 +41,6 @@ struct PlatformSim::Impl {
 
 // The /__sim calls: loopback admin for tests and demonstrations, never faulted.
 void addAdminRoutes(httplib::Server& server, PlatformSim& sim);
+void addRemoteAdminRoutes(httplib::Server& server, PlatformSim& sim);
 
 }  // namespace qasirola::sim

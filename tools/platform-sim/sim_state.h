@@ -53,6 +53,19 @@ class SimState {
   void reset();
   void addDemoCatalogue();
 
+  // Messaging accountant (sim_remote_commands.cpp): off until switched on; a command stays queued
+  // until the till acknowledges it. queueRemoteCommand throws std::invalid_argument without a text id.
+  void setWaBot(bool on) { waBot_ = on; }
+  void queueRemoteCommand(nlohmann::json command);
+  Reply waStatus() const;
+  Reply remoteCommands() const;
+  Reply remoteCommandsAck(const nlohmann::json& body);
+  Reply waDocument(const nlohmann::json& body);
+  Reply waCatalog(const nlohmann::json& body);
+  Reply dailySummary(const nlohmann::json& body);
+  nlohmann::json remoteSnapshot() const;
+  void resetRemote();
+
   // The till's calls
   Reply pair(const nlohmann::json& body);
   Reply movements(const nlohmann::json& body);
@@ -129,6 +142,20 @@ class SimState {
   bool customersOffered_ = true;
   std::map<std::int64_t, DeliveredOrder> onlineOrders_;  // by order number
   std::vector<SimOnlineRecord> onlineRecords_;           // in the order they arose
+
+  // Messaging accountant
+  struct RemoteResult {
+    nlohmann::json last;  // the latest acknowledgement
+    int acks = 0;
+  };
+  bool waBot_ = false;
+  std::vector<nlohmann::json> remoteQueue_;  // not yet acknowledged, in the order queued
+  std::map<std::string, RemoteResult> remoteResults_;
+  std::vector<nlohmann::json> waDocuments_;
+  std::optional<std::string> waCatalogHash_;
+  std::size_t waCatalogProducts_ = 0;
+  int waCatalogPosts_ = 0;
+  std::vector<nlohmann::json> summaries_;
 };
 
 }  // namespace qasirola::sim
