@@ -140,6 +140,16 @@ void PlatformSim::Impl::addPlatformRoutes() {
   route("GET", "/online-orders", true, [](SimState& s, const CallContext&) { return s.onlineOrders(); });
   route("POST", "/online-orders/ack", true, [](SimState& s, const CallContext& c) { return s.onlineOrdersAck(c.body); });
 
+  // The messaging accountant's screen.
+  route("GET", "/wa/overview", true, [](SimState& s, const CallContext&) { return s.waOverview(); });
+  route("POST", "/wa/connect", true, [](SimState& s, const CallContext&) { return s.waConnect(); });
+  route("GET", "/wa/state", true, [](SimState& s, const CallContext&) { return s.waState(); });
+  route("POST", "/wa/disconnect", true, [](SimState& s, const CallContext&) { return s.waDisconnect(); });
+  route("POST", "/wa/contacts", true, [](SimState& s, const CallContext& c) { return s.waAddContact(c.body); });
+  route("POST", R"(/wa/contacts/([^/]+)/delete)", true,
+        [](SimState& s, const CallContext& c) { return s.waRemoveContact(c.request.matches[1]); });
+  addMessagingAdminRoutes(server, *this);
+
   // The messaging accountant is not simulated: it is switched off, so a till's pass ends cleanly.
   route("GET", "/status", true, [](SimState&, const CallContext&) {
     return Reply{200, json{{"features", {{"wa_bot", false}}}}};

@@ -41,5 +41,7 @@ struct PlatformSim::Impl {
 
 // The /__sim calls: loopback admin for tests and demonstrations, never faulted.
 void addAdminRoutes(httplib::Server& server, PlatformSim& sim);
+// The /__sim/wa calls that seed the messaging accountant's history.
+void addMessagingAdminRoutes(httplib::Server& server, PlatformSim::Impl& sim);
 
 }  // namespace qasirola::sim

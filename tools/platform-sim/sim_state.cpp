@@ -28,6 +28,7 @@ void SimState::reset() {
   customers_.clear();
   onlineOrders_.clear();
   onlineRecords_.clear();
+  wa_ = SimMessaging{};
   customersOffered_ = true;
   cities_ = {
       {1, "الدار البيضاء", 3000}, {2, "الرباط", 3500}, {3, "مراكش", 4000},
