@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/app_fixture.h"
 
@@ -68,8 +70,12 @@ TEST_F(WhatsappCommandsTest, ArgumentsThatCouldHarmThePlatformCallAreRefused) {
   for (const auto& c : cases) {
     const Json reply = call(c.cmd, c.args);
     EXPECT_EQ(reply["ok"], false) << c.cmd << " " << c.args.dump();
-    if (c.code) EXPECT_EQ(reply["error"]["code"], c.code) << c.args.dump();
-    if (c.message) EXPECT_EQ(reply["error"]["message"], c.message) << c.args.dump();
+    if (c.code) {
+      EXPECT_EQ(reply["error"]["code"], c.code) << c.args.dump();
+    }
+    if (c.message) {
+      EXPECT_EQ(reply["error"]["message"], c.message) << c.args.dump();
+    }
   }
 }
 

@@ -1,5 +1,6 @@
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -89,17 +90,17 @@ TEST(MessagingArgumentsTest, OnlySafeValuesLeaveTheTill) {
   EXPECT_EQ(waPhone("0612345678"), "0612345678");
   for (const char* bad : {"", "+", "12345", "0612-345678", "06123456789012345", "++212600112233", "٠٦١٢٣٤٥٦٧٨",
                           "0612345678/delete"}) {
-    EXPECT_EQ(refusal([&] { waPhone(bad); }).message(), "رقم غير صالح") << bad;
+    EXPECT_EQ(refusal([&] { waPhone(bad); }).what(), std::string("رقم غير صالح")) << bad;
   }
   EXPECT_EQ(waContactName("  سعيد  "), "سعيد");
   std::string sixtyOne;
   for (int i = 0; i < 61; ++i) sixtyOne += "س";
-  EXPECT_EQ(refusal([&] { waContactName(sixtyOne); }).message(), "الاسم طويل جداً.");
+  EXPECT_EQ(refusal([&] { waContactName(sixtyOne); }).what(), std::string("الاسم طويل جداً."));
   EXPECT_THROW(waRole("admin"), std::invalid_argument);
 
   EXPECT_EQ(waContactId("c_12-Ab"), "c_12-Ab");
   NoTransport transport;
-  for (const std::string bad : {"", "../pair", "a/b", "c1?x=1", "c1#", "c%2F1", "c 1", std::string(65, 'a')}) {
+  for (const std::string& bad : std::vector<std::string>{"", "../pair", "a/b", "c1?x=1", "c1#", "c%2F1", "c 1", std::string(65, 'a')}) {
     EXPECT_THROW(waRemoveContact(transport, "tok", bad), std::invalid_argument) << bad;
   }
   EXPECT_THROW(waAddContact(transport, "tok", "0612345678", "", "cashier"), std::invalid_argument);

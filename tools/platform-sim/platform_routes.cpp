@@ -148,7 +148,7 @@ void PlatformSim::Impl::addPlatformRoutes() {
   route("POST", "/wa/contacts", true, [](SimState& s, const CallContext& c) { return s.waAddContact(c.body); });
   route("POST", R"(/wa/contacts/([^/]+)/delete)", true,
         [](SimState& s, const CallContext& c) { return s.waRemoveContact(c.request.matches[1]); });
-  addMessagingAdminRoutes(server, *this);
+  addMessagingAdminRoutes();
 
   // The messaging accountant is not simulated: it is switched off, so a till's pass ends cleanly.
   route("GET", "/status", true, [](SimState&, const CallContext&) {

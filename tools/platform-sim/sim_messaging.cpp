@@ -106,13 +106,13 @@ void SimState::addWaRecent(json row) {
   wa_.recent.insert(wa_.recent.begin(), std::move(row));
 }
 
-void addMessagingAdminRoutes(httplib::Server& server, PlatformSim::Impl& sim) {
+void PlatformSim::Impl::addMessagingAdminRoutes() {
   // {rows: [{created_at?, kind, payload, status?, result?}]}, oldest first.
-  server.Post("/__sim/wa/recent", [&sim](const httplib::Request& req, httplib::Response& res) {
+  server.Post("/__sim/wa/recent", [this](const httplib::Request& req, httplib::Response& res) {
     try {
       const json body = req.body.empty() ? json::object() : json::parse(req.body);
-      std::lock_guard lock(sim.mutex);
-      for (const auto& row : body.value("rows", json::array())) sim.state.addWaRecent(row);
+      std::lock_guard lock(mutex);
+      for (const auto& row : body.value("rows", json::array())) state.addWaRecent(row);
       res.set_content(json{{"ok", true}}.dump(), "application/json");
     } catch (const std::exception& error) {
       res.status = 400;

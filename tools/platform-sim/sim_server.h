@@ -35,13 +35,13 @@ struct PlatformSim::Impl {
   // Waits like a slow platform; stop() cuts the wait short.
   void hold(std::chrono::milliseconds delay);
   void addPlatformRoutes();
+  // The /__sim/wa calls that seed the messaging accountant's history (sim_messaging.cpp).
+  void addMessagingAdminRoutes();
   std::optional<FaultMode> drawFault(const std::string& path, FaultPlan& plan);
   bool answerFaultBeforeWork(FaultMode fault, const FaultPlan& plan, httplib::Response& res);
 };
 
 // The /__sim calls: loopback admin for tests and demonstrations, never faulted.
 void addAdminRoutes(httplib::Server& server, PlatformSim& sim);
-// The /__sim/wa calls that seed the messaging accountant's history.
-void addMessagingAdminRoutes(httplib::Server& server, PlatformSim::Impl& sim);
 
 }  // namespace qasirola::sim
