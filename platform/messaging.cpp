@@ -1,6 +1,7 @@
 #include "platform/messaging.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <stdexcept>
 
 #include "store/pos_error.h"
@@ -62,9 +63,40 @@ std::string waContactId(std::string_view id) {
   return std::string(id);
 }
 
+namespace {
+
+// The records of a list, the rest dropped: the screen walks them without checking.
+Json recordsOf(const Json& answer, const char* key) {
+  Json records = Json::array();
+  const auto list = answer.find(key);
+  if (list == answer.end() || !list->is_array()) return records;
+  for (const auto& entry : *list) {
+    if (entry.is_object()) records.push_back(entry);
+  }
+  return records;
+}
+
+}  // namespace
+
 Json waOverview(PlatformTransport& transport, std::string_view token) {
   Json answer = transport.request("GET", "/wa/overview", std::nullopt, token);
-  return answer.is_object() ? answer : Json::object();
+  if (!answer.is_object()) answer = Json::object();
+  Json contacts = Json::array();
+  for (auto& contact : recordsOf(answer, "contacts")) {
+    // A numeric id comes back as text, the form the removal takes.
+    const Json id = contact.value("id", Json());
+    if (id.is_number_integer()) contact["id"] = std::to_string(id.get<std::int64_t>());
+    if (contact["id"].is_string()) contacts.push_back(std::move(contact));
+  }
+  Json recent = recordsOf(answer, "recent");
+  for (auto& row : recent) {
+    if (!row["payload"].is_object()) row["payload"] = Json::object();
+  }
+  answer["contacts"] = std::move(contacts);
+  answer["recent"] = std::move(recent);
+  if (answer.contains("usage") && !answer["usage"].is_object()) answer.erase("usage");
+  if (answer.contains("marketing") && !answer["marketing"].is_object()) answer.erase("marketing");
+  return answer;
 }
 
 Json waConnect(PlatformTransport& transport, std::string_view token) {

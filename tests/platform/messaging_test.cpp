@@ -26,6 +26,18 @@ class NoTransport : public PlatformTransport {
   }
 };
 
+// Answers every request with one record.
+class CannedTransport : public PlatformTransport {
+ public:
+  explicit CannedTransport(Json reply) : reply_(std::move(reply)) {}
+  Json request(std::string_view, std::string_view, const std::optional<Json>&, std::string_view) override {
+    return reply_;
+  }
+
+ private:
+  Json reply_;
+};
+
 int httpStatusOf(const std::function<void()>& fn, std::string* message = nullptr) {
   try {
     fn();
@@ -83,6 +95,17 @@ TEST_F(MessagingSimTest, ConnectingByQrThenManagingTheAllowedNumbers) {
   waDisconnect(*transport_, token_);
   EXPECT_EQ(waOverview(*transport_, token_)["connection_status"], "disconnected");
   EXPECT_EQ(httpStatusOf([&] { waOverview(*transport_, "not-a-token"); }), 401);
+}
+
+TEST(MessagingOverviewTest, ListsTheScreenWalksHoldOnlyRecords) {
+  CannedTransport transport({{"contacts", {{{"id", 7}, {"phone", "2126"}}, "junk", {{"phone", "no id"}}}},
+                             {"recent", {{{"kind", "expense"}, {"payload", "x"}}, 3}},
+                             {"usage", "lots"}});
+  const Json overview = waOverview(transport, "tok");
+  EXPECT_EQ(overview["contacts"], (Json{{{"id", "7"}, {"phone", "2126"}}}));
+  EXPECT_EQ(overview["recent"], (Json{{{"kind", "expense"}, {"payload", Json::object()}}}));
+  EXPECT_FALSE(overview.contains("usage"));
+  EXPECT_EQ(waOverview(*std::make_unique<CannedTransport>(Json::array()), "tok")["contacts"], Json::array());
 }
 
 TEST(MessagingArgumentsTest, OnlySafeValuesLeaveTheTill) {

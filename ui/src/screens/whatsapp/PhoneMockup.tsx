@@ -8,7 +8,6 @@ export function PhoneMockup() {
   const conversation = PHONE_TABS.find((t) => t.id === tab) ?? PHONE_TABS[0];
 
   useEffect(() => {
-    setShown(0);
     let count = 0;
     const timer = setInterval(() => {
       count += 1;
@@ -28,7 +27,10 @@ export function PhoneMockup() {
             key={t.id}
             aria-selected={t.id === tab}
             class={t.id === tab ? 'wa-phone-tab is-active' : 'wa-phone-tab'}
-            onClick={() => setTab(t.id)}
+            onClick={() => {
+              setShown(0);
+              setTab(t.id);
+            }}
           >
             {t.label}
           </button>
