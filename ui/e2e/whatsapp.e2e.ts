@@ -5,7 +5,7 @@
 
 import { mkdirSync } from 'node:fs';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import type { Page } from 'playwright-core';
+import type { Locator, Page } from 'playwright-core';
 import { startApp, stopApp, type AppUnderTest } from './support/app';
 import { prepareShop } from './support/counter';
 import { startPlatform, type RunningPlatform } from './support/platform';
@@ -19,10 +19,12 @@ let program: RunningProgram;
 let app: AppUnderTest;
 let page: Page;
 
-async function shot(name: string): Promise<void> {
+/** `shown`: the part of the screen to scroll into view first. */
+async function shot(name: string, shown?: Locator): Promise<void> {
   mkdirSync(SCREENSHOTS, { recursive: true });
+  await shown?.scrollIntoViewIfNeeded();
   await page.waitForFunction(() => document.getAnimations().every((a) => a.playState !== 'running'));
-  await page.screenshot({ path: `${SCREENSHOTS}/${name}.png`, fullPage: true });
+  await page.screenshot({ path: `${SCREENSHOTS}/${name}.png` });
 }
 
 const connection = () => page.locator('.wa-card', { hasText: 'رقم البرنامج على واتساب' });
@@ -68,13 +70,13 @@ describe('the messaging accountant', () => {
     const qr = connection().locator('.wa-qr img');
     await qr.waitFor();
     expect(await qr.evaluate((img: HTMLImageElement) => img.complete && img.naturalWidth > 0)).toBe(true);
-    await shot('qr');
+    await shot('qr', qr);
     // The platform says "connected" at the second poll, three seconds apart.
     await connection().getByText('✅ تم ربط واتساب').waitFor({ timeout: 20_000 });
     expect(await qr.count()).toBe(0);
     await expect.poll(() => connection().innerText()).toContain('+212600112233');
     expect(await connection().innerText()).toContain('متصل');
-    await shot('connected');
+    await shot('connected', connection());
   });
 
   it('adds an allowed number, refuses a bad one with the platform\'s message, and removes it', async () => {
@@ -94,7 +96,7 @@ describe('the messaging accountant', () => {
     expect(await row.innerText()).toContain('سعيد');
     expect(await row.innerText()).toContain('المالك');
     expect(await contacts().getByPlaceholder('06XXXXXXXX').inputValue()).toBe('');
-    await shot('contact-added');
+    await shot('contact-added', contacts());
 
     await row.getByRole('button', { name: 'حذف' }).click();
     await expect.poll(() => row.count()).toBe(0);
@@ -122,6 +124,6 @@ describe('the messaging accountant', () => {
     expect(texts[2]).toContain('مصروف 450,00 DH');
     expect(texts[2]).toContain('كهرباء وماء');
     expect(texts[2]).toContain('تطبقت');
-    await shot('recent');
+    await shot('recent', page.locator('.wa-recent'));
   });
 });
