@@ -90,7 +90,11 @@ export function ConnectionCard({ overview, onChanged }: ConnectionCardProps) {
       <h3 class="card-title">رقم البرنامج على واتساب</h3>
       {usage && (
         <div class="wa-usage">
-          <span class="pill pill-grey">{`نقاط AI: ${usage.ai_left}`}</span>
+          <span class="pill pill-grey">
+            <span>
+              نقاط <bdi>AI</bdi>: {usage.ai_left}
+            </span>
+          </span>
           <span class="pill pill-grey">{`رسائل اليوم: ${usage.day_messages}/${usage.msg_cap}`}</span>
         </div>
       )}

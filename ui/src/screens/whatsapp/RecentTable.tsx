@@ -17,13 +17,20 @@ export function RecentTable({ rows }: { rows: readonly WaRecentRow[] }) {
         </thead>
         <tbody>
           {rows.map((row, i) => {
+            const what = recentWhat(row);
             const detail = recentDetail(row);
             const status = recentStatus(row);
             return (
               <tr key={`${row.created_at}-${i}`}>
                 <td class="num">{formatDateTime(row.created_at)}</td>
                 <td>
-                  <div class="wa-what">{recentWhat(row)}</div>
+                  <div class="wa-what">
+                    {what.label}
+                    {what.amount && ' '}
+                    {what.amount && <bdi dir="ltr">{what.amount}</bdi>}
+                    {what.name && ' '}
+                    {what.name && <bdi>{what.name}</bdi>}
+                  </div>
                   {detail && <div class="sub-note">{detail}</div>}
                 </td>
                 <td dir="auto">{row.payload?.by ?? ''}</td>

@@ -22,7 +22,8 @@ describe('the history of commands', () => {
       [row({ kind: 'refund', payload: { reason: '  ' } }), 'refund', null],
     ];
     for (const [r, what, detail] of cases) {
-      expect(recentWhat(r)).toBe(what);
+      const w = recentWhat(r);
+      expect([w.label, w.amount ?? w.name].filter(Boolean).join(' ')).toBe(what);
       expect(recentDetail(r)).toBe(detail);
     }
   });

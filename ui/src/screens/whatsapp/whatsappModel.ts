@@ -110,11 +110,11 @@ export function kindLabel(kind: string): string {
   return KIND_LABELS[kind] ?? kind;
 }
 
-/** The operation's label with its amount, else the name it carried. */
-export function recentWhat(row: WaRecentRow): string {
+/** The operation's label, with its amount through the money format or else the name it carried. */
+export function recentWhat(row: WaRecentRow): { label: string; amount: string | null; name: string | null } {
   const p = row.payload ?? {};
-  const detail = typeof p.amount === 'number' && Number.isFinite(p.amount) ? formatMoney(p.amount) : text(p.name);
-  return detail === null ? kindLabel(row.kind) : `${kindLabel(row.kind)} ${detail}`;
+  const amount = typeof p.amount === 'number' && Number.isFinite(p.amount) ? formatMoney(p.amount) : null;
+  return { label: kindLabel(row.kind), amount, name: amount === null ? text(p.name) : null };
 }
 
 export function recentDetail(row: WaRecentRow): string | null {
