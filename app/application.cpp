@@ -35,6 +35,7 @@ Application::Application(SessionOptions options)
   addDeliveryOrderCommands(commands_, session_);
   addOnlineOrderCommands(commands_, session_);
   addSyncCommands(commands_, session_, sync_);
+  addWhatsappCommands(commands_, session_, sync_);
 
   session_.onShopOpened([this] { sync_.scheduleSync(); });
   // What was sold or sent out reaches the platform at once rather than at the next tick.

@@ -32,5 +32,6 @@ void addImportExportCommands(CommandRegistry& registry, Session& session);
 void addDeliveryOrderCommands(CommandRegistry& registry, Session& session);
 void addOnlineOrderCommands(CommandRegistry& registry, Session& session);
 void addSyncCommands(CommandRegistry& registry, Session& session, SyncRunner& runner);
+void addWhatsappCommands(CommandRegistry& registry, Session& session, SyncRunner& runner);
 
 }  // namespace qasirola::app

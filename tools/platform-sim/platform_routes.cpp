@@ -147,6 +147,16 @@ void PlatformSim::Impl::addPlatformRoutes() {
   route("POST", "/wa/documents", true, [](SimState& s, const CallContext& c) { return s.waDocument(c.body); });
   route("POST", "/wa/catalog", true, [](SimState& s, const CallContext& c) { return s.waCatalog(c.body); });
   route("POST", "/summary", true, [](SimState& s, const CallContext& c) { return s.dailySummary(c.body); });
+
+  // The messaging accountant's screen.
+  route("GET", "/wa/overview", true, [](SimState& s, const CallContext&) { return s.waOverview(); });
+  route("POST", "/wa/connect", true, [](SimState& s, const CallContext&) { return s.waConnect(); });
+  route("GET", "/wa/state", true, [](SimState& s, const CallContext&) { return s.waState(); });
+  route("POST", "/wa/disconnect", true, [](SimState& s, const CallContext&) { return s.waDisconnect(); });
+  route("POST", "/wa/contacts", true, [](SimState& s, const CallContext& c) { return s.waAddContact(c.body); });
+  route("POST", R"(/wa/contacts/([^/]+)/delete)", true,
+        [](SimState& s, const CallContext& c) { return s.waRemoveContact(c.request.matches[1]); });
+  addMessagingAdminRoutes();
 }
 
 }  // namespace qasirola::sim

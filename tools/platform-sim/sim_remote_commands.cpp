@@ -36,6 +36,12 @@ void SimState::queueRemoteCommand(json command) {
   if (!command.is_object() || !command.value("id", json()).is_string()) {
     throw std::invalid_argument("a command needs a text id");
   }
+  // The accountant's history shows it as waiting for the till until the till answers.
+  const json payload = command.value("payload", json());
+  addWaRecent({{"id", command["id"]},
+               {"kind", command.value("kind", json())},
+               {"payload", payload.is_object() ? payload : json::object()},
+               {"status", "queued"}});
   remoteQueue_.push_back(std::move(command));
 }
 
@@ -61,6 +67,11 @@ Reply SimState::remoteCommandsAck(const json& body) {
     recorded.last = result;
     ++recorded.acks;
     std::erase_if(remoteQueue_, [&](const json& command) { return command["id"] == id; });
+    for (auto& row : wa_.recent) {
+      if (row.value("id", json()) != id) continue;
+      row["status"] = result["status"];
+      if (result.contains("message")) row["result"] = result["message"];
+    }
   }
   return Reply{200, json{{"ok", true}}};
 }

@@ -35,6 +35,8 @@ struct PlatformSim::Impl {
   // Waits like a slow platform; stop() cuts the wait short.
   void hold(std::chrono::milliseconds delay);
   void addPlatformRoutes();
+  // The /__sim/wa calls that seed the messaging accountant's history (sim_messaging.cpp).
+  void addMessagingAdminRoutes();
   std::optional<FaultMode> drawFault(const std::string& path, FaultPlan& plan);
   bool answerFaultBeforeWork(FaultMode fault, const FaultPlan& plan, httplib::Response& res);
 };

@@ -29,6 +29,7 @@ void SimState::reset() {
   onlineOrders_.clear();
   onlineRecords_.clear();
   resetRemote();
+  wa_ = SimMessaging{};
   customersOffered_ = true;
   cities_ = {
       {1, "الدار البيضاء", 3000}, {2, "الرباط", 3500}, {3, "مراكش", 4000},

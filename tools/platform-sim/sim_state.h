@@ -21,6 +21,22 @@ struct Reply {
 
 Reply errorReply(int status, const std::string& message);
 
+// The messaging accountant's side of the platform (sim_messaging.cpp).
+struct SimWaContact {
+  std::string id;
+  std::string phone;
+  std::string name;
+  std::string role;
+};
+struct SimMessaging {
+  std::string status = "disconnected";  // "connecting" after a QR was handed out, then "connected"
+  std::string connectedPhone;
+  int statePolls = 0;
+  std::int64_t nextContactId = 1;
+  std::vector<SimWaContact> contacts;
+  nlohmann::json recent = nlohmann::json::array();  // newest first
+};
+
 // Everything the platform knows, and the answers to the till's calls. Not locked: PlatformSim holds
 // the one lock around it.
 class SimState {
@@ -78,6 +94,13 @@ class SimState {
   Reply cities() const;
   Reply onlineOrders() const;
   Reply onlineOrdersAck(const nlohmann::json& body);
+  Reply waOverview() const;
+  Reply waConnect();
+  Reply waState();
+  Reply waDisconnect();
+  Reply waAddContact(const nlohmann::json& body);
+  Reply waRemoveContact(const std::string& id);
+  void addWaRecent(nlohmann::json row);
 
   // Inspection
   const std::map<std::string, AppliedMovement>& appliedMovements() const { return movements_; }
@@ -156,6 +179,7 @@ class SimState {
   std::size_t waCatalogProducts_ = 0;
   int waCatalogPosts_ = 0;
   std::vector<nlohmann::json> summaries_;
+  SimMessaging wa_;
 };
 
 }  // namespace qasirola::sim

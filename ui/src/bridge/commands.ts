@@ -38,6 +38,7 @@ import type {
   OnlineSettlementPreview,
   OnlineSettleMethod,
 } from './onlineTypes';
+import type { WaConnectAnswer, WaContactRole, WaOverview, WaState } from './whatsappTypes';
 import type { CitiesRecord, ConflictRow, RemotePassCounts, SyncStatus } from './syncTypes';
 
 export type Role = 'owner' | 'manager' | 'cashier';
@@ -1190,6 +1191,18 @@ export interface CommandTable {
   cachedCities: { args: NoArgs; result: CitiesRecord | null };
   /** Asks the platform; null when the till is not paired. */
   fetchCities: { args: NoArgs; result: CitiesRecord | null };
+  /** Needs `whatsapp`. `{paired: false}` only when the till is not paired. */
+  waOverview: { args: NoArgs; result: WaOverview };
+  /** Needs `whatsapp`. Asks the platform for a QR code to link the shop's number. */
+  waConnect: { args: NoArgs; result: WaConnectAnswer };
+  /** Needs `whatsapp`. */
+  waState: { args: NoArgs; result: WaState };
+  /** Needs `whatsapp`. */
+  waDisconnect: { args: NoArgs; result: null };
+  /** Needs `whatsapp`. `phone`: digits, spaces and one leading "+" (6 to 15 digits); `name` at most 60 characters. */
+  waAddContact: { args: { phone: string; name?: string; role?: WaContactRole }; result: null };
+  /** Needs `whatsapp`. `id`: letters, digits, "-" and "_" only. */
+  waRemoveContact: { args: { id: string }; result: null };
   /** Needs `cash_moves`. Newest delivery first; `limit` 1..2000 (default 300). */
   listOnlineOrders: {
     args: { state?: OnlineOrderState; search?: string; from?: string; to?: string; limit?: number };

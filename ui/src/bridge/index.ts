@@ -1,6 +1,7 @@
 export * from './commands';
 export * from './onlineTypes';
 export * from './syncTypes';
+export * from './whatsappTypes';
 export { BridgeError, call, errorMessage, listenToCore } from './client';
 export {
   autoOpenDrawer,

@@ -18,6 +18,7 @@ import { SalesScreen } from './sales/SalesScreen';
 import { SettingsScreen } from './SettingsScreen';
 import { StockScreen } from './stock/StockScreen';
 import { SuppliersScreen } from './suppliers/SuppliersScreen';
+import { WhatsappScreen } from './whatsapp/WhatsappScreen';
 
 /** The screens this version has; the rail's other buttons lead to a "coming soon" page. */
 const SCREEN_VIEWS: Partial<Record<ScreenId, () => JSX.Element>> = {
@@ -32,6 +33,7 @@ const SCREEN_VIEWS: Partial<Record<ScreenId, () => JSX.Element>> = {
   customers: () => <CustomersScreen />,
   suppliers: () => <SuppliersScreen />,
   reports: () => <ReportsScreen />,
+  whatsapp: () => <WhatsappScreen />,
 };
 
 const comingSoon = (id: ScreenId) => !SCREEN_VIEWS[id];
