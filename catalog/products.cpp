@@ -5,6 +5,7 @@
 #include "access/permissions.h"
 #include "catalog/amounts.h"
 #include "catalog/decimal.h"
+#include "catalog/image_data_url.h"
 #include "catalog/stock_ledger.h"
 #include "catalog/text_limits.h"
 #include "store/clock.h"
@@ -26,6 +27,15 @@ Value trimmedOrNull(const std::optional<std::string>& text) {
 
 Value optionalValue(const std::optional<std::string>& text) { return text ? Value(*text) : Value(nullptr); }
 
+// A picture reference, or a photo sent as an image data URL (a product added from the messaging
+// channel keeps the photo it came with).
+void requireProductImage(const std::string& image) {
+  if (characterCount(image) <= LINK_MAX_CHARS) return;
+  const auto photo = readImageDataUrl(image);
+  if (!photo) throw store::PosError(std::string(LINK_TOO_LONG));
+  if (photo->bytes > MAX_PHOTO_BYTES) throw store::PosError("الصورة كبيرة جداً.");
+}
+
 // The numbers and texts of a product form, each within its range (a field left out is not checked).
 void requireProductRanges(const ProductInput& input) {
   if (input.cost) requireWhole(*input.cost, 0, MONEY_MAX, "التكلفة غير صالحة.");
@@ -34,7 +44,7 @@ void requireProductRanges(const ProductInput& input) {
   for (const auto* code : {&input.barcode, &input.sku, &input.unit}) {
     if (*code) requireLength(**code, CODE_MAX_CHARS, CODE_TOO_LONG);
   }
-  if (input.image && *input.image) requireLength(**input.image, LINK_MAX_CHARS, LINK_TOO_LONG);
+  if (input.image && *input.image) requireProductImage(**input.image);
   openingUnits(input.openingQty);
 }
 

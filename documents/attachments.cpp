@@ -1,7 +1,5 @@
 #include "documents/attachments.h"
 
-#include <array>
-
 #include "access/permissions.h"
 #include "catalog/decimal.h"
 #include "catalog/text_limits.h"
@@ -12,36 +10,6 @@
 
 namespace qasirola::documents {
 namespace {
-
-constexpr std::array<std::string_view, 3> IMAGE_TYPES{"image/jpeg", "image/png", "image/webp"};
-
-bool isBase64Character(char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' || c == '/' ||
-         c == '=';
-}
-
-struct ImageData {
-  std::string mime;
-  std::string base64;
-};
-
-// "data:" + one of the image types + ";base64," + one or more base64 characters, nothing else.
-std::optional<ImageData> readImageDataUrl(std::string_view url) {
-  constexpr std::string_view prefix = "data:";
-  constexpr std::string_view marker = ";base64,";
-  if (!url.starts_with(prefix)) return std::nullopt;
-  url.remove_prefix(prefix.size());
-  for (const auto type : IMAGE_TYPES) {
-    if (!url.starts_with(type) || !url.substr(type.size()).starts_with(marker)) continue;
-    const auto data = url.substr(type.size() + marker.size());
-    if (data.empty()) return std::nullopt;
-    for (const char c : data) {
-      if (!isBase64Character(c)) return std::nullopt;
-    }
-    return ImageData{std::string(type), std::string(data)};
-  }
-  return std::nullopt;
-}
 
 // The table of each kind of record a photo may prove.
 std::optional<std::string_view> tableOf(std::string_view refType) {
@@ -78,9 +46,9 @@ std::string addAttachment(const store::DomainContext& ctx, const AttachmentInput
   if (input.source && *input.source != "counter" && *input.source != "whatsapp") {
     throw store::PosError("مصدر الصورة غير معروف.");
   }
-  const auto image = readImageDataUrl(store::trimText(input.dataUrl));
+  const auto image = catalog::readImageDataUrl(store::trimText(input.dataUrl));
   if (!image) throw store::PosError("صيغة الصورة غير مدعومة.");
-  const auto bytes = static_cast<std::int64_t>(image->base64.size() * 3 / 4);
+  const auto bytes = image->bytes;
   if (bytes > MAX_ATTACHMENT_BYTES) throw store::PosError("الصورة كبيرة جداً.");
 
   auto& db = ctx.db;

@@ -6,13 +6,13 @@
 #include <string_view>
 #include <vector>
 
+#include "catalog/image_data_url.h"
 #include "store/context.h"
 #include "store/database.h"
 
 namespace qasirola::documents {
 
-// Largest decoded size of one photo: every photo lives in the database, so in every save and backup.
-inline constexpr std::int64_t MAX_ATTACHMENT_BYTES = 450'000;
+inline constexpr std::int64_t MAX_ATTACHMENT_BYTES = catalog::MAX_PHOTO_BYTES;
 
 struct AttachmentInput {
   std::string refType;  // "cash_move", "expense", "product", "document"

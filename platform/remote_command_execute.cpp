@@ -8,6 +8,7 @@
 #include "accounts/expenses.h"
 #include "accounts/suppliers.h"
 #include "catalog/amounts.h"
+#include "catalog/image_data_url.h"
 #include "catalog/products.h"
 #include "catalog/text_limits.h"
 #include "documents/attachments.h"
@@ -154,13 +155,14 @@ struct Command {
     input.cost = money(member(payload, "cost"), 0);
     input.openingQty =
         static_cast<double>(std::max<std::int64_t>(0, *rounded(member(payload, "qty"), 0, catalog::STOCK_QTY_MAX)));
-    // A photo too large for the product's picture reference is kept as its attachment instead.
-    const bool asImage = proof.dataUrl && catalog::characterCount(*proof.dataUrl) <= catalog::LINK_MAX_CHARS;
-    if (asImage) input.image = std::optional<std::string>(*proof.dataUrl);
+    // The photo becomes the product's picture; one that is not a usable image is left out, as if it
+    // had not arrived.
+    const auto photo = proof.dataUrl ? catalog::readImageDataUrl(*proof.dataUrl) : std::nullopt;
+    const bool withPhoto = photo && photo->bytes <= catalog::MAX_PHOTO_BYTES;
+    if (withPhoto) input.image = std::optional<std::string>(*proof.dataUrl);
     const auto productId = catalog::saveProduct(ctx, input);
     linkCommand(ctx.db, id, "product", productId, store::ctxNow(ctx));
-    if (!asImage) attachProof(ctx, proof, "product", productId);
-    if (proof.fetchFailed) result.message = "تزاد بلا صورة (ما وصلاتش)";
+    if (proof.fetchFailed || (proof.dataUrl && !withPhoto)) result.message = "تزاد بلا صورة (ما وصلاتش)";
   }
 
   void attach() {

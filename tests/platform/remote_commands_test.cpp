@@ -161,6 +161,23 @@ TEST_F(RemoteCommands, ProofsCategoriesLinesAndSender) {
   EXPECT_EQ(product.status, "applied");
   EXPECT_EQ(product.message, "تزاد بلا صورة (ما وصلاتش)");
 
+  // A photo of a phone's size becomes the new product's picture; one that is not an image, or too
+  // large to keep, is left out with the same message as a photo that never arrived.
+  const std::string bigPhoto = "data:image/jpeg;base64," + std::string(80'000, 'A');
+  const std::string hugePhoto = "data:image/jpeg;base64," + std::string(700'000, 'A');
+  const struct {
+    std::string id, photo;
+    bool kept;
+  } photos[] = {{"p2", bigPhoto, true}, {"p3", "data:text/html;base64,PHNjcmlwdD4=", false}, {"p4", hugePhoto, false}};
+  for (const auto& c : photos) {
+    const auto added = run(command(c.id, "product", {{"name", "Argan " + c.id}, {"price", 12000}},
+                                   {{"proof", {{"data_url", c.photo}}}}));
+    ASSERT_EQ(added.status, "applied") << c.id << " " << added.message;
+    EXPECT_EQ(added.message, c.kept ? "" : "تزاد بلا صورة (ما وصلاتش)") << c.id;
+    const auto image = db->value("SELECT image FROM products WHERE name = ?", store::Params::array({"Argan " + c.id}));
+    EXPECT_EQ(image, c.kept ? store::Value(c.photo) : store::Value(nullptr)) << c.id;
+  }
+
   json lines = json::array();
   for (int i = 1; i <= 35; ++i) lines.push_back({{"name", "L" + std::to_string(i)}, {"qty", 1}, {"price", 100}, {"tax_rate", 2000}});
   const auto invoice = run(command("d1", "document", {{"lines", lines}, {"customer", {{"name", "Atlas SARL"}, {"phone", "+2126"}}}}));

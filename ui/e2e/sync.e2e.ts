@@ -2,7 +2,9 @@
 // paired from the settings' link tab with a code the platform gives, a sale at the counter reaches
 // the platform's stock, and a delivery order sent from the counter shows in its tab with the
 // platform's order number, and an order delivered by the website comes in as a sale that is then
-// collected in cash from the delivery company. Screenshots go to /tmp/qasirola-sync.
+// collected in cash from the delivery company, and an expense sent from the messaging channel with a
+// photo of its receipt lands in the cash book with the photo as its proof. Screenshots go to
+// /tmp/qasirola-sync.
 
 import { mkdirSync } from 'node:fs';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
@@ -37,10 +39,16 @@ async function platformStock(productId: number): Promise<number | undefined> {
   return state.stock.find((s) => s.item === 'product' && s.id === productId)?.stock_quantity;
 }
 
+// A small photo of a receipt, as the platform relays it.
+const RECEIPT_PHOTO =
+  'data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAGAAAABAEAIAAAA6xjkaAAABNklEQVR42u3csW3DQAwF0DPAXVJIKwReU1kiGSEreJM0LtxIl0Ib8BeCgfcmUCGQ/Dzpbs/n43G/D2ipsR7b/L76MXhXNddjGz9XPwbvqua6b0MFoqnmcmxTBaJJBSJyzkBeIJpufx+/r8+6+jF4VzXFeAJiPBFDNJGzhalANNVYVCD6xHgiWhgRQzQRMZ5IzXW3SKSthiGagBZGpOaihdGnAhER44n4nIPImcK0MJq0MCLOwoioQERqLmYg+nwPRKSGw1QCNtFEaq77lxZGlxhPxBBNxB6ISA33AxFQgYiI8UT8lUFEBSIixhNxFkZECyNS0/1ABJyFETFEE6lhE01ACyPiLIyIGE/Ev/FE7IGIuFyBiCGaiBhPxCaayNnCVCCaxHgizsKIuB+IiBZGxBBNRIwn8g+mYubh/Jv1NwAAAABJRU5ErkJggg==';
+
 const pill = () => page.locator('.topbar .status-pills button[title="مزامنة الآن"]');
 
 beforeAll(async () => {
   platform = await startPlatform();
+  // The platform has the messaging accountant on for this store from the start.
+  await platform.admin('POST', 'wa-bot', { on: true });
   app = await startApp({
     prepare: async (started) => {
       await prepareShop(started);
@@ -154,5 +162,32 @@ describe('the link with the online store', () => {
     await page.getByRole('tab', { name: 'محصلة', exact: true }).click();
     await expect.poll(() => row.innerText()).toContain('محصل');
     await shot('online-orders-settled');
+  });
+
+  it('records an expense sent from the messaging channel, with the photo of its receipt', async () => {
+    await platform.admin('POST', 'commands', {
+      id: 'wa-e2e-expense',
+      kind: 'expense',
+      from: '212612345678',
+      payload: { by: 'سعيد', amount: 45000, category: 'كهرباء وماء', reason: 'فاتورة الضو' },
+      proof: { data_url: RECEIPT_PHOTO, width: 96, height: 64 },
+    });
+    await pill().click();
+    await expectToast(page, '📱 تم تطبيق 1 عملية من واتساب');
+    const remote = await platform.admin<{ results: Record<string, { status: string }> }>('GET', 'remote');
+    expect(remote.results['wa-e2e-expense']).toMatchObject({ status: 'applied' });
+
+    await openScreen(page, 'الصندوق');
+    await page.getByRole('tab', { name: '📒 دفتر الصندوق' }).click();
+    const row = page.locator('tr', { hasText: 'فاتورة الضو' });
+    await expect.poll(() => row.innerText()).toContain('📱 واتساب');
+    expect(await row.innerText()).toContain('450,00 DH');
+    expect(await row.innerText()).toContain('📎 1');
+    await shot('whatsapp-expense-in-cash-book');
+    await row.click();
+    const dialog = page.getByRole('dialog', { name: /مصروف/ });
+    await expect.poll(() => dialog.innerText()).toContain('📱');
+    await expect.poll(() => dialog.locator('img').count()).toBe(1);
+    await shot('whatsapp-expense-proof');
   });
 });
