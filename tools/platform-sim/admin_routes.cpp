@@ -122,7 +122,7 @@ SimOnlineOrder onlineOrderOf(const json& body) {
   return order;
 }
 
-using AdminCall = std::function<json(const json& body)>;
+}  // namespace
 
 void adminPost(httplib::Server& server, const std::string& path, AdminCall call) {
   server.Post("/__sim" + path, [call](const httplib::Request& req, httplib::Response& res) {
@@ -135,8 +135,6 @@ void adminPost(httplib::Server& server, const std::string& path, AdminCall call)
     }
   });
 }
-
-}  // namespace
 
 void addAdminRoutes(httplib::Server& server, PlatformSim& sim) {
   const json ok{{"ok", true}};

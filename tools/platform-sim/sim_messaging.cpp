@@ -108,16 +108,10 @@ void SimState::addWaRecent(json row) {
 
 void PlatformSim::Impl::addMessagingAdminRoutes() {
   // {rows: [{created_at?, kind, payload, status?, result?}]}, oldest first.
-  server.Post("/__sim/wa/recent", [this](const httplib::Request& req, httplib::Response& res) {
-    try {
-      const json body = req.body.empty() ? json::object() : json::parse(req.body);
-      std::lock_guard lock(mutex);
-      for (const auto& row : body.value("rows", json::array())) state.addWaRecent(row);
-      res.set_content(json{{"ok", true}}.dump(), "application/json");
-    } catch (const std::exception& error) {
-      res.status = 400;
-      res.set_content(json{{"message", error.what()}}.dump(), "application/json");
-    }
+  adminPost(server, "/wa/recent", [this](const json& body) {
+    std::lock_guard lock(mutex);
+    for (const auto& row : body.value("rows", json::array())) state.addWaRecent(row);
+    return json{{"ok", true}};
   });
 }
 

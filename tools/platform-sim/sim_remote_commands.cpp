@@ -132,23 +132,12 @@ json PlatformSim::remoteJson() const {
 }
 
 void addRemoteAdminRoutes(httplib::Server& server, PlatformSim& sim) {
-  const auto post = [&server](const std::string& path, std::function<json(const json&)> call) {
-    server.Post("/__sim" + path, [call](const httplib::Request& req, httplib::Response& res) {
-      try {
-        const json body = req.body.empty() ? json::object() : json::parse(req.body);
-        res.set_content(call(body).dump(), "application/json");
-      } catch (const std::exception& error) {
-        res.status = 400;
-        res.set_content(json{{"message", error.what()}}.dump(), "application/json");
-      }
-    });
-  };
-  post("/wa-bot", [&sim](const json& body) {
+  adminPost(server, "/wa-bot", [&sim](const json& body) {
     sim.setWaBot(body.value("on", true));
     return json{{"ok", true}};
   });
   // One command record, a list of them, or {"commands": [...]}.
-  post("/commands", [&sim](const json& body) {
+  adminPost(server, "/commands", [&sim](const json& body) {
     const json list = body.is_array() ? body : body.contains("commands") ? body["commands"] : json::array({body});
     if (!list.is_array()) throw std::invalid_argument("commands must be a list");
     for (const auto& command : list) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <condition_variable>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -42,6 +43,10 @@ struct PlatformSim::Impl {
 };
 
 // The /__sim calls: loopback admin for tests and demonstrations, never faulted.
+using AdminCall = std::function<nlohmann::json(const nlohmann::json& body)>;
+// POST /__sim{path}: the JSON body (an empty one is {}) to `call`; what it throws is a 400 with its
+// message.
+void adminPost(httplib::Server& server, const std::string& path, AdminCall call);
 void addAdminRoutes(httplib::Server& server, PlatformSim& sim);
 void addRemoteAdminRoutes(httplib::Server& server, PlatformSim& sim);
 
