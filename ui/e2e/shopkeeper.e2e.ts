@@ -61,13 +61,17 @@ beforeAll(async () => {
 afterAll(() => stopApp(app));
 
 describe('a shopkeeper on a small till', () => {
-  it('signs the owner in; the rail says which screens are still to come', async () => {
+  it('signs the owner in; every screen of the rail opens', async () => {
     await signInByKeyboard(page, DEFAULT_OWNER.pin);
-    const messaging = page.locator('.rail .rail-btn', { hasText: 'واتساب' });
-    expect(await messaging.locator('.rail-soon').innerText()).toBe('قريباً');
-    expect(await page.locator('.rail .rail-btn', { hasText: 'المنتجات' }).locator('.rail-soon').count()).toBe(0);
-    await messaging.click();
-    expect(await page.locator('.content').innerText()).toMatch(/واتساب[\s\S]*قريباً/);
+    const labels = await page.locator('.rail .rail-btn > span').allInnerTexts();
+    expect(labels).toContain('واتساب');
+    for (const label of labels) {
+      const button = page.locator('.rail .rail-btn', { hasText: label });
+      await button.click();
+      await expect.poll(() => button.getAttribute('aria-current')).toBe('page');
+      await expect.poll(async () => (await page.locator('.content').innerText()).trim().length).toBeGreaterThan(0);
+      expect(await page.locator('.content .page-denied').count()).toBe(0);
+    }
     await openScreen(page, 'البيع');
     await page.locator('.pos-tile', { hasText: MILK.name }).waitFor();
   });

@@ -1,15 +1,9 @@
 import { appState } from '../state/app';
-import { COMING_SOON } from '../screens/PlaceholderScreen';
-import { openScreen, visibleScreens, type ScreenId } from '../state/screens';
+import { openScreen, visibleScreens } from '../state/screens';
 import { Icon } from './Icon';
 import { useOnlineDueCount } from './useOnlineDueCount';
 
-interface RailProps {
-  /** Screens this version does not have yet: their buttons say so. */
-  comingSoon: (id: ScreenId) => boolean;
-}
-
-export function Rail({ comingSoon }: RailProps) {
+export function Rail() {
   const screens = visibleScreens(appState.actor.value, appState.permissions.value, appState.paired.value);
   const current = appState.screen.value;
   const onlineDue = useOnlineDueCount(screens.some((s) => s.id === 'online'));
@@ -24,7 +18,6 @@ export function Rail({ comingSoon }: RailProps) {
         >
           <Icon name={s.icon} size={22} />
           <span>{s.label}</span>
-          {comingSoon(s.id) && <small class="rail-soon">{COMING_SOON}</small>}
           {s.id === 'online' && onlineDue > 0 && <span class="rail-badge">{onlineDue}</span>}
         </button>
       ))}

@@ -40,7 +40,7 @@ const onlineButton = () => [...root.querySelectorAll('.rail-btn')].find((b) => b
 
 describe('the rail', () => {
   it('shows the website orders once the link reports the till paired, with the count still owed', async () => {
-    render(h('div', {}, h(LinkReader, {}), h(Rail, { comingSoon: () => false })), root);
+    render(h('div', {}, h(LinkReader, {}), h(Rail, {})), root);
     expect(onlineButton()).toBeUndefined();
     await vi.waitFor(() => expect(onlineButton()?.querySelector('.rail-badge')?.textContent).toBe('3'));
 

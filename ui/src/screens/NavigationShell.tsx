@@ -5,12 +5,11 @@ import { ApprovalDialog } from '../components/ApprovalDialog';
 import { Rail } from '../components/Rail';
 import { TopBar } from '../components/TopBar';
 import { appState, applySnapshot } from '../state/app';
-import { canOpenScreen, screenTitle, type ScreenId } from '../state/screens';
+import { canOpenScreen, type ScreenId } from '../state/screens';
 import { CashScreen } from './cash/CashScreen';
 import { CustomersScreen } from './customers/CustomersScreen';
 import { DocumentsScreen } from './documents/DocumentsScreen';
 import { OnlineOrdersScreen } from './online/OnlineOrdersScreen';
-import { PlaceholderScreen } from './PlaceholderScreen';
 import { PosScreen } from './pos/PosScreen';
 import { ProductsScreen } from './products/ProductsScreen';
 import { ReportsScreen } from './reports/ReportsScreen';
@@ -20,8 +19,7 @@ import { StockScreen } from './stock/StockScreen';
 import { SuppliersScreen } from './suppliers/SuppliersScreen';
 import { WhatsappScreen } from './whatsapp/WhatsappScreen';
 
-/** The screens this version has; the rail's other buttons lead to a "coming soon" page. */
-const SCREEN_VIEWS: Partial<Record<ScreenId, () => JSX.Element>> = {
+const SCREEN_VIEWS: Record<ScreenId, () => JSX.Element> = {
   pos: () => <PosScreen />,
   sales: () => <SalesScreen />,
   online: () => <OnlineOrdersScreen />,
@@ -36,11 +34,9 @@ const SCREEN_VIEWS: Partial<Record<ScreenId, () => JSX.Element>> = {
   whatsapp: () => <WhatsappScreen />,
 };
 
-const comingSoon = (id: ScreenId) => !SCREEN_VIEWS[id];
-
-function CurrentScreen({ screen }: { screen: string }) {
-  const view = SCREEN_VIEWS[screen as ScreenId];
-  return view ? view() : <PlaceholderScreen title={screenTitle(screen)} />;
+// Only called for a screen the user may open, so one the rail lists.
+function CurrentScreen({ screen }: { screen: ScreenId }) {
+  return SCREEN_VIEWS[screen]();
 }
 
 export function NavigationShell() {
@@ -61,10 +57,10 @@ export function NavigationShell() {
   return (
     <div class="shell">
       <TopBar />
-      <Rail comingSoon={comingSoon} />
+      <Rail />
       <main class="content">
         {allowed ? (
-          <CurrentScreen screen={screen} key={screen} />
+          <CurrentScreen screen={screen as ScreenId} key={screen} />
         ) : (
           <div class="page page-denied">🔒 هذه الصفحة غير متاحة لحسابك.</div>
         )}

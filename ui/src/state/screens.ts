@@ -55,10 +55,6 @@ export const SCREEN_PERMISSIONS: Readonly<Record<ScreenId, Permission>> = {
   settings: 'settings',
 };
 
-export function screenTitle(id: string): string {
-  return SCREENS.find((s) => s.id === id)?.label ?? id;
-}
-
 export function canOpenScreen(actor: Actor | null, permissions: readonly Permission[], screen: string): boolean {
   if (!actor) return false;
   const perm = SCREEN_PERMISSIONS[screen as ScreenId];
