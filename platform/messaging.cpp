@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <stdexcept>
 
+#include "catalog/text_limits.h"
 #include "store/pos_error.h"
 #include "store/text.h"
 
@@ -16,13 +17,6 @@ bool isIdChar(char c) {
   return isDigit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '-' || c == '_';
 }
 bool isBase64Char(char c) { return isIdChar(c) || c == '+' || c == '/' || c == '='; }
-
-// Characters, not bytes: a UTF-8 continuation byte does not start one.
-std::size_t charCount(std::string_view text) {
-  std::size_t count = 0;
-  for (const char c : text) count += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-  return count;
-}
 
 const Json EMPTY_BODY = Json::object();
 
@@ -47,7 +41,7 @@ std::string waPhone(std::string_view phone) {
 
 std::string waContactName(std::string_view name) {
   const auto trimmed = store::trimText(name);
-  if (charCount(trimmed) > WA_NAME_MAX_CHARS) throw store::PosError("الاسم طويل جداً.");
+  if (catalog::characterCount(trimmed) > WA_NAME_MAX_CHARS) throw store::PosError("الاسم طويل جداً.");
   return std::string(trimmed);
 }
 
