@@ -91,6 +91,23 @@ async function expectInert(target: Page): Promise<void> {
   expect(await target.locator('img[src="x"]').count()).toBe(0);
 }
 
+/** A printed page, opened on its own: every text shows as typed and nothing of it runs. */
+async function showsAsTyped(html: string, texts: readonly string[]): Promise<void> {
+  const sheet = await browser.newPage();
+  sheet.on('dialog', (dialog) => {
+    alerts.push(dialog.message());
+    void dialog.dismiss();
+  });
+  try {
+    await sheet.setContent(html, { waitUntil: 'load' });
+    const shown = await sheet.locator('body').innerText();
+    for (const text of texts) expect(shown).toContain(text);
+    await expectInert(sheet);
+  } finally {
+    await sheet.close();
+  }
+}
+
 beforeAll(async () => {
   app = await startApp({ prepare });
   ({ program, page, browser } = app);
@@ -141,19 +158,12 @@ describe('markup typed into the shop', () => {
       [TEXT.expenseNote, TEXT.cashReason],
     ],
   ] as const)('prints %s with the texts as typed', async (_name, render, texts) => {
-    const html = await render();
-    const sheet = await browser.newPage();
-    sheet.on('dialog', (dialog) => {
-      alerts.push(dialog.message());
-      void dialog.dismiss();
-    });
-    try {
-      await sheet.setContent(html, { waitUntil: 'load' });
-      const shown = await sheet.locator('body').innerText();
-      for (const text of texts) expect(shown).toContain(text);
-      await expectInert(sheet);
-    } finally {
-      await sheet.close();
-    }
+    await showsAsTyped(await render(), texts);
+  });
+
+  it("prints the closing report with the shop's name as typed", async () => {
+    await program.bridge('closeSession', { countedCash: 11200, note: TEXT.cashReason });
+    const [session] = await program.bridge('listSessions', {});
+    await showsAsTyped(await program.bridge('zReportHtml', { sessionId: session!.id }), [TEXT.storeName]);
   });
 });
