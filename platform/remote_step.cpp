@@ -63,7 +63,7 @@ int SyncClient::runRemote(std::int64_t nowMs) {
       for (const auto& result : lastRemote_) {
         if (result.status != "applied" || result.docId.empty() || result.docRef.empty()) continue;
         try {
-          const auto html = onShop(shop_, [&](store::Database& db) { return renderDocument_(db, result.docId); });
+          const auto html = onShop(shop_, [&](store::Database& db) { return renderRemoteDocument(db, result.docId); });
           transport_.request("POST", "/wa/documents",
                              Json{{"command_id", result.id}, {"ref", result.docRef}, {"type", result.docType},
                                   {"html", html}},

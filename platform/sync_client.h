@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -31,9 +30,6 @@ struct SyncPassCounts {
   int remoteApplied = 0;
   int remoteFailed = 0;
 };
-
-// The page of a created document, sent to the platform for the sender of the command.
-using DocumentRenderer = std::function<std::string(store::Database&, std::string_view documentId)>;
 
 // Takes in one website order under the acting user of the website orders.
 using OnlineOrderProcessor = std::function<OnlineOrderResult(const store::DomainContext&, const Json& order)>;
@@ -81,7 +77,6 @@ class SyncClient {
   PlatformTransport& transport_;
   OnlineOrderProcessor processOnline_ = processOnlineOrder;
   std::vector<OnlineOrderResult> lastOnline_;
-  DocumentRenderer renderDocument_ = renderRemoteDocument;
   std::vector<RemoteCommandResult> lastRemote_;
 };
 
