@@ -2,8 +2,9 @@
 // same run:
 //   save  = one AES-256-GCM pass over the image + writing, fsyncing and renaming the file;
 //   start = reading the file + one AES-256-GCM pass.
-// The shops (about 100 MB, a busy shop's year of about 580 MB, and the same year with the stock
-// movements of its sale lines, about 1 GB) are generated once and kept under QASIROLA_BENCH_DIR
+// The shops (about 100 MB, a busy shop's year of about 580 MB, the same year with the stock
+// movements of its sale lines, about 1 GB, and with QASIROLA_BENCH_YEARS=5 five busy years of about
+// 3 GB) are generated once and kept under QASIROLA_BENCH_DIR
 // (default: the temporary folder) for later runs.
 
 #include <benchmark/benchmark.h>
@@ -24,6 +25,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "bench/shop_generator.h"
@@ -179,7 +181,9 @@ fs::path benchRoot() {
 
 // 580: a busy shop's year (300,000 sales) with the size of the reference shop measured before;
 // 1000: the same year with a stock movement per sale line, as posting writes them.
+// 3000: five busy years, run only when QASIROLA_BENCH_YEARS=5.
 ShopShape shapeOf(int megabytes) {
+  if (megabytes == 3000) return fiveYearShop();
   if (megabytes == 1000) return ShopShape{};
   if (megabytes == 580) {
     ShopShape year;
@@ -204,15 +208,15 @@ const BenchShop& benchShop(int megabytes) {
     const auto key = DeviceKey::generate();
     store->save(key);
     auto vault = Vault::create(key, "bench recovery password");
-    const auto image = db->borrowImage();
-    store->write(VaultStore::MAIN_RECORD, vault->seal({image.data, image.size}));
+    const auto image = db->freeze().image;
+    store->write(VaultStore::MAIN_RECORD, vault->seal(image));
     std::fprintf(stderr, "generated a shop of %.0f MB in %.0f s under %s\n", static_cast<double>(image.size) / kMB,
                  msSince(start) / 1000, shop.folder.c_str());
   }
   asio::io_context io;
   asio::thread_pool pool(1);
   auto engine = Engine::boot(store, {io.get_executor(), pool.get_executor()});
-  shop.imageBytes = engine->db().borrowImage().size;
+  shop.imageBytes = engine->db().freeze().image.size;
   return shops.emplace(megabytes, shop).first->second;
 }
 
@@ -225,13 +229,18 @@ struct Executors {
   EngineExecutors get() { return {io.get_executor(), pool.get_executor()}; }
 };
 
-void flushAndWait(Executors& ex, Engine& engine) {
+// Saves, and meanwhile goes on writing to the shop as a busy till would: those writes land in
+// copies of the chunks they touch, which is all the memory a save may add.
+void flushAndWait(Executors& ex, Engine& engine, std::int64_t& counter) {
   bool finished = false;
   engine.flush(true, [&](std::exception_ptr error) {
     if (error) std::rethrow_exception(error);
     finished = true;
   });
-  while (!finished) ex.io.run_one();
+  while (!finished) {
+    setSettings(engine.db(), {{"bench_during_save", std::to_string(++counter)}});
+    ex.io.run_one_for(std::chrono::milliseconds(5));
+  }
 }
 
 void BM_EngineFlush(benchmark::State& state) {
@@ -245,20 +254,19 @@ void BM_EngineFlush(benchmark::State& state) {
   // (the start's mapping of the file is gone again).
   resetPeak();
 
-  // The first save after the start, as when the first sale of the day is posted: the buffer kept
-  // for the encrypted file is being filled on the worker meanwhile.
+  // The first save after the start, as when the first sale of the day is posted.
+  std::int64_t counter = 0;
   setSettings(engine->db(), {{"bench_counter", "0"}});
   auto start = Clock::now();
-  flushAndWait(ex, *engine);
+  flushAndWait(ex, *engine, counter);
   const double firstMs = msSince(start);
   const double firstBlockedMs = ms(engine->lastSaveTimings().sealing);
 
   std::vector<double> saveMs, blockedMs, writingMs;
-  std::int64_t counter = 0;
   for (auto _ : state) {
     setSettings(engine->db(), {{"bench_counter", std::to_string(++counter)}});
     start = Clock::now();
-    flushAndWait(ex, *engine);
+    flushAndWait(ex, *engine, counter);
     saveMs.push_back(msSince(start));
     state.SetIterationTime(saveMs.back() / 1000);
     blockedMs.push_back(ms(engine->lastSaveTimings().sealing));
@@ -282,7 +290,13 @@ void BM_EngineFlush(benchmark::State& state) {
   state.counters["first_blocked_ms"] = firstBlockedMs;
   state.counters["save_extra_vs_image"] = savingExtra / image;
 }
-BENCHMARK(BM_EngineFlush)->Arg(100)->Arg(580)->Arg(1000)->Iterations(7)->UseManualTime()->Unit(benchmark::kMillisecond);
+void shopSizes(benchmark::internal::Benchmark* b) {
+  b->Arg(100)->Arg(580)->Arg(1000);
+  const char* years = std::getenv("QASIROLA_BENCH_YEARS");
+  if (years && std::string_view(years) == "5") b->Arg(3000);
+}
+
+BENCHMARK(BM_EngineFlush)->Apply(shopSizes)->Iterations(7)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_EngineBoot(benchmark::State& state) {
   const auto& shop = benchShop(static_cast<int>(state.range(0)));
@@ -314,7 +328,7 @@ void BM_EngineBoot(benchmark::State& state) {
   state.counters["boot_vs_bound"] = median(bootMs) / median(bound.startMs);
   state.counters["peak_vs_image"] = extra / image;
 }
-BENCHMARK(BM_EngineBoot)->Arg(100)->Arg(580)->Arg(1000)->Iterations(7)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EngineBoot)->Apply(shopSizes)->Iterations(7)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace qasirola::bench

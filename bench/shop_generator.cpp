@@ -27,10 +27,11 @@ namespace qasirola::bench {
 namespace {
 
 using nlohmann::json;
+using store::ChunkedImage;
 using store::Database;
 
 // Raise when the generated data changes, so cached images of the old generator are not reused.
-constexpr int kGeneratorVersion = 1;
+constexpr int kGeneratorVersion = 2;
 
 // splitmix64: fast, good enough for test data, and the same sequence on every machine.
 class Random {
@@ -204,6 +205,7 @@ struct Product {
   std::int64_t cost;
   std::int64_t taxRate;
   std::int64_t sold = 0;
+  std::int64_t purchased = 0;
 };
 
 struct SaleLine {
@@ -237,6 +239,19 @@ class JournalWriter {
 
 }  // namespace
 
+ShopShape fiveYearShop() {
+  ShopShape shape;
+  shape.sales = 1'500'000;
+  shape.products = 50'000;
+  shape.variants = 20'000;
+  shape.customers = 5'000;
+  shape.days = 5 * 365;
+  shape.suppliers = 20;
+  shape.returnsPerThousand = 5;
+  shape.firstDay = "2021-01-01";
+  return shape;
+}
+
 ShopShape shopOfSize(std::size_t megabytes, bool saleMovements) {
   ShopShape shape;
   shape.saleMovements = saleMovements;
@@ -260,6 +275,7 @@ GeneratedShop generateShop(Database& db, const ShopShape& shape) {
   std::vector<std::string> cashierIds;
   std::vector<Product> products;
   std::vector<std::string> customerNames, customerPhones;
+  std::vector<std::string> supplierIds;
   db.tx([&] {
     Insert user(db, "INSERT INTO users (id, name, role, pin_hash, pin_salt, active, created_at) VALUES (?, ?, ?, ?, ?, 1, ?)");
     const std::pair<const char*, const char*> staff[] = {
@@ -303,6 +319,26 @@ GeneratedShop generateShop(Database& db, const ShopShape& shape) {
       products.push_back(std::move(p));
     }
 
+    Insert variant(db, "INSERT INTO variants (id, product_id, kind, name, barcode) VALUES (?, ?, ?, ?, ?)");
+    Insert variantStock(db,
+                        "INSERT INTO stock_items (item_key, product_id, variant_id, qty, updated_at) VALUES (?, ?, ?, ?, ?)");
+    constexpr std::array<std::pair<const char*, const char*>, 4> kVariants = {
+        {{"size", "M"}, {"size", "L"}, {"color", "أسود"}, {"color", "أبيض"}}};
+    for (int i = 0; i < shape.variants; ++i) {
+      const Product& p = products[static_cast<std::size_t>(i / 4) % products.size()];
+      const auto& [kind, name] = kVariants[static_cast<std::size_t>(i % 4)];
+      const std::string id = rng.uuid();
+      variant(id, p.id, kind, name, ean13(rng));
+      variantStock("v:" + id, p.id, id, rng.between(0, 30), setUpAt);
+    }
+
+    Insert supplier(db, "INSERT INTO suppliers (id, name, phone, created_at) VALUES (?, ?, ?, ?)");
+    for (int i = 0; i < shape.suppliers; ++i) {
+      supplierIds.push_back(rng.uuid());
+      supplier(supplierIds.back(), "مورد " + std::string(rng.pick(kBrands)) + " " + std::to_string(i + 1), phone(rng),
+               setUpAt);
+    }
+
     Insert customer(db, "INSERT INTO customers (id, name, phone, credit_limit, note, created_at) VALUES (?, ?, ?, ?, ?, ?)");
     for (int i = 0; i < shape.customers; ++i) {
       shop.customerIds.push_back(rng.uuid());
@@ -334,7 +370,22 @@ GeneratedShop generateShop(Database& db, const ShopShape& shape) {
   Insert expense(db,
                  "INSERT INTO expenses (id, created_at, category, amount, method, note, user_id, session_id) "
                  "VALUES (?, ?, ?, ?, 'cash', ?, ?, ?)");
+  Insert purchase(db,
+                  "INSERT INTO purchases (id, number, supplier_id, created_at, user_id, total, paid, reference) "
+                  "VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
+  Insert purchaseLine(db,
+                      "INSERT INTO purchase_lines (id, purchase_id, product_id, qty, unit_cost, total) "
+                      "VALUES (?, ?, ?, ?, ?, ?)");
+  Insert supplierLedger(db,
+                        "INSERT INTO supplier_ledger (id, supplier_id, kind, amount, method, ref_id, user_id, created_at) "
+                        "VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
+  Insert saleReturn(db,
+                    "INSERT INTO returns (id, number, sale_id, created_at, user_id, session_id, total, cost_total, "
+                    "refund_method, reason, restock) VALUES (?, ?, ?, ?, ?, ?, ?, ?, 'cash', ?, 1)");
+  Insert returnLine(db, "INSERT INTO return_lines (id, return_id, sale_line_id, qty, amount) VALUES (?, ?, ?, ?, ?)");
+  Insert refunded(db, "UPDATE sales SET refunded_total = refunded_total + ? WHERE id = ?");
   JournalWriter journal(db);
+  std::int64_t purchaseNumber = 0, returnNumber = 0;
 
   // Opening stock, before the first day; its quantity is known once the year is sold.
   std::vector<std::string> openingIds;
@@ -362,6 +413,8 @@ GeneratedShop generateShop(Database& db, const ShopShape& shape) {
       const std::string openedAt = isoAt(day, openingMs);
       const std::int64_t openingCash = 50000;
       std::int64_t cashIn = 0, cashTotal = 0, cardTotal = 0, creditTotal = 0, salesTotal = 0;
+      // The first line of each of today's sales, for the returns of the evening.
+      std::vector<std::pair<std::string, SaleLine>> todaysLines;
 
       openSession(sessionId, d + 1, cashier, openedAt, openingCash);
       journal.append(openedAt, "session_open", sessionId, cashier, {{"number", d + 1}, {"openingCash", openingCash}});
@@ -485,8 +538,58 @@ GeneratedShop generateShop(Database& db, const ShopShape& shape) {
             {"payments", std::move(paymentRows)},
         };
         journal.append(at, "sale", saleId, seller, record);
+        if (shape.returnsPerThousand > 0) todaysLines.emplace_back(saleId, lines.front());
         shop.lastSaleAt = at;
         shop.saleLines += static_cast<std::int64_t>(lines.size());
+      }
+
+      // One piece of a few of today's sales comes back in the evening, refunded in cash.
+      std::int64_t refunds = 0;
+      const auto todaysReturns = static_cast<std::int64_t>(todaysLines.size()) * shape.returnsPerThousand / 1000;
+      for (std::int64_t r = 0; r < todaysReturns; ++r) {
+        const auto& [saleId, line] = todaysLines[rng.next() % todaysLines.size()];
+        const std::string returnId = rng.uuid();
+        const std::string at = isoAt(day, minutes(21 * 60 + 10 + static_cast<int>(r)));
+        const std::int64_t amount = line.total / line.qty;
+        const Product& p = *line.product;
+        saleReturn(returnId, ++returnNumber, saleId, at, cashier, sessionId, amount, p.cost, "المقاس غير مناسب");
+        returnLine(rng.uuid(), returnId, line.id, std::int64_t{1}, amount);
+        refunded(amount, saleId);
+        if (shape.saleMovements) {
+          movement(rng.uuid(), "p:" + p.id, p.id, std::int64_t{1}, "return", "return", returnId, p.cost, cashier, at);
+        }
+        products[static_cast<std::size_t>(&p - products.data())].sold -= 1;
+        journal.append(at, "return", returnId, cashier,
+                       {{"saleId", saleId}, {"total", amount}, {"refundMethod", "cash"}, {"lines", json::array({{{"saleLineId", line.id}, {"qty", 1}, {"amount", amount}}})}});
+        refunds += amount;
+      }
+      cashIn -= refunds;
+
+      // A weekly delivery from the suppliers in turn, half of it paid from the bank, the rest owed.
+      if (!supplierIds.empty() && d % 7 == 1) {
+        const std::string purchaseId = rng.uuid();
+        const std::string& supplierId = supplierIds[static_cast<std::size_t>(d / 7) % supplierIds.size()];
+        const std::string at = isoAt(day, hours(10));
+        std::int64_t total = 0;
+        json journalLines = json::array();
+        for (int l = 0; l < 8; ++l) {
+          Product& p = products[rng.next() % products.size()];
+          const std::int64_t qty = rng.between(6, 48);
+          const std::int64_t lineTotal = qty * p.cost;
+          purchaseLine(rng.uuid(), purchaseId, p.id, qty, p.cost, lineTotal);
+          if (shape.saleMovements) {
+            movement(rng.uuid(), "p:" + p.id, p.id, qty, "purchase", "purchase", purchaseId, p.cost, shop.ownerId, at);
+          }
+          p.purchased += qty;
+          total += lineTotal;
+          journalLines.push_back({{"productId", p.id}, {"qty", qty}, {"unitCost", p.cost}});
+        }
+        const std::int64_t paid = total / 2;
+        purchase(purchaseId, ++purchaseNumber, supplierId, at, shop.ownerId, total, paid, "BL-" + std::to_string(purchaseNumber));
+        supplierLedger(rng.uuid(), supplierId, "purchase", total, nullptr, purchaseId, shop.ownerId, at);
+        supplierLedger(rng.uuid(), supplierId, "payment", -paid, "transfer", purchaseId, shop.ownerId, at);
+        journal.append(at, "purchase", purchaseId, shop.ownerId,
+                       {{"number", purchaseNumber}, {"total", total}, {"paid", paid}, {"lines", std::move(journalLines)}});
       }
 
       std::int64_t expenses = 0;
@@ -515,7 +618,7 @@ GeneratedShop generateShop(Database& db, const ShopShape& shape) {
                            {"salesCount", todaysSales},
                            {"salesTotal", salesTotal},
                            {"byMethod", {{"cash", cashTotal}, {"card", cardTotal}, {"credit", creditTotal}, {"transfer", 0}}},
-                           {"refunds", 0},
+                           {"refunds", refunds},
                            {"cashIn", 0},
                            {"cashOut", 0},
                            {"expenses", expenses},
@@ -535,15 +638,18 @@ GeneratedShop generateShop(Database& db, const ShopShape& shape) {
     Insert stock(db, "UPDATE stock_items SET qty = ?, updated_at = ? WHERE item_key = ?");
     for (std::size_t i = 0; i < products.size(); ++i) {
       const Product& p = products[i];
-      const std::int64_t opened = p.sold + rng.between(5, 60);
+      const std::int64_t opened = std::max<std::int64_t>(p.sold - p.purchased, 0) + rng.between(5, 60);
       opening(opened, openingIds[i]);
-      stock(opened - p.sold, shop.lastSaleAt.empty() ? setUpAt : shop.lastSaleAt, "p:" + p.id);
+      stock(opened + p.purchased - p.sold, shop.lastSaleAt.empty() ? setUpAt : shop.lastSaleAt, "p:" + p.id);
     }
     db.run(
         "UPDATE customers SET balance = (SELECT COALESCE(SUM(amount), 0) FROM customer_ledger "
         "WHERE customer_id = customers.id)");
-    db.run("INSERT INTO counters (name, value) VALUES ('sale', ?), ('session', ?)",
-           json::array({saleNumber, shape.days}));
+    db.run(
+        "UPDATE suppliers SET balance = (SELECT COALESCE(SUM(amount), 0) FROM supplier_ledger "
+        "WHERE supplier_id = suppliers.id)");
+    db.run("INSERT INTO counters (name, value) VALUES ('sale', ?), ('session', ?), ('purchase', ?), ('return', ?)",
+           json::array({saleNumber, shape.days, purchaseNumber, returnNumber}));
     db.run("INSERT INTO settings (key, value) VALUES ('store_name', 'متجر الأطلس'), ('store_city', 'الدار البيضاء')");
   });
   shop.sales = saleNumber;
@@ -577,23 +683,28 @@ ShopDatabase makeShop(const ShopShape& shape) {
   if (cacheDir && *cacheDir) {
     // Every field of the shape and the generator's own version name the image.
     char name[256];
-    std::snprintf(name, sizeof name, "shop-v%d-%lld-%d-%d-%d-%d-%d-%d-%d-%s-%llu.db", kGeneratorVersion,
+    std::snprintf(name, sizeof name, "shop-v%d-%lld-%d-%d-%d-%d-%d-%d-%d-%s-%llu-%d-%d-%d.db", kGeneratorVersion,
                   static_cast<long long>(shape.sales), shape.products, shape.categories, shape.customers, shape.days,
                   shape.maxLinesPerSale, shape.customerSharePercent, shape.saleMovements ? 1 : 0,
-                  shape.firstDay.c_str(), static_cast<unsigned long long>(shape.seed));
+                  shape.firstDay.c_str(), static_cast<unsigned long long>(shape.seed), shape.variants, shape.suppliers,
+                  shape.returnsPerThousand);
     cached = fs::path(cacheDir) / name;
     std::error_code error;
     const auto size = fs::file_size(cached, error);
     std::ifstream in(cached, std::ios::binary);
     if (!error && size > 0 && in) {
-      // Read straight into SQLite's own memory, which the database then takes over without a copy.
-      auto* buffer = static_cast<std::uint8_t*>(sqlite3_malloc64(size));
-      if (!buffer) throw std::bad_alloc();
-      if (!in.read(reinterpret_cast<char*>(buffer), static_cast<std::streamsize>(size))) {
-        sqlite3_free(buffer);
-        throw std::runtime_error("cannot read " + cached.string());
+      // Read piece by piece into the image the database then takes over without a copy.
+      ChunkedImage image;
+      std::vector<char> piece(ChunkedImage::CHUNK_SIZE);
+      for (std::uint64_t done = 0; done < size;) {
+        const auto take = static_cast<std::size_t>(std::min<std::uint64_t>(piece.size(), size - done));
+        if (!in.read(piece.data(), static_cast<std::streamsize>(take))) {
+          throw std::runtime_error("cannot read " + cached.string());
+        }
+        image.write(std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(piece.data()), take), done);
+        done += take;
       }
-      auto db = Database::adopt(buffer, size, size);
+      auto db = Database::open(std::move(image));
       GeneratedShop shop = describeShop(*db);
       return {std::move(db), std::move(shop)};
     }
@@ -603,9 +714,11 @@ ShopDatabase makeShop(const ShopShape& shape) {
   if (!cached.empty()) {
     fs::create_directories(cached.parent_path());
     const fs::path partial = cached.string() + ".partial";
-    const auto view = db->borrowImage();
-    std::ofstream(partial, std::ios::binary).write(reinterpret_cast<const char*>(view.data),
-                                                   static_cast<std::streamsize>(view.size));
+    std::ofstream out(partial, std::ios::binary);
+    db->freeze().image.forEachSpan([&out](std::span<const std::uint8_t> bytes) {
+      out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    });
+    out.close();
     fs::rename(partial, cached);
   }
   return {std::move(db), std::move(shop)};
@@ -613,7 +726,8 @@ ShopDatabase makeShop(const ShopShape& shape) {
 
 ShopDatabase& busyShop() {
   static ShopDatabase busy = [] {
-    ShopShape shape;
+    const char* years = std::getenv("QASIROLA_BENCH_YEARS");
+    ShopShape shape = years && std::string_view(years) == "5" ? fiveYearShop() : ShopShape{};
     if (const char* sales = std::getenv("QASIROLA_BENCH_SALES")) shape.sales = std::atoll(sales);
     const auto start = std::chrono::steady_clock::now();
     ShopDatabase b = makeShop(shape);

@@ -29,7 +29,16 @@ struct ShopShape {
   bool saleMovements = false;
   std::string firstDay = "2025-01-01";
   std::uint64_t seed = 20250101;
+  // What an older shop has besides its sales; none by default, as in the reference shop.
+  int variants = 0;            // sizes and colours, four to a product, on the first products
+  int suppliers = 0;           // one purchase a week, from each supplier in turn
+  int returnsPerThousand = 0;  // sales of the day partly returned the same evening, refunded in cash
 };
+
+// Five busy years: 1.5 million sales, 50,000 products with 20,000 variants, a session a day, weekly
+// expenses and purchases, a few returns a day: an image of about 3 GB, past the 2 GiB a single
+// allocation could hold.
+ShopShape fiveYearShop();
 
 // Measured image bytes of a generated shop: the catalogue, customers and staff, then what each sale
 // adds with everything it brings along (lines, payments, journal entry, sessions, indexes, and the
@@ -74,8 +83,9 @@ struct ShopDatabase {
 // with the same shape open it instead.
 ShopDatabase makeShop(const ShopShape& shape = {});
 
-// The busy shop of a year (QASIROLA_BENCH_SALES overrides its number of sales), generated once per
-// process and shared by the benchmarks that need it; says on stderr how long it took and its size.
+// The busy shop of a year (QASIROLA_BENCH_SALES overrides its number of sales; QASIROLA_BENCH_YEARS=5
+// makes it fiveYearShop()), generated once per process and shared by the benchmarks that need it;
+// says on stderr how long it took and its size.
 ShopDatabase& busyShop();
 
 }  // namespace qasirola::bench

@@ -3,8 +3,14 @@
 # each on its generated shop (a catalogue of 50,000 products, a busy shop of 300,000 sales, vaults
 # of 100 MB and 580 MB) and prints every benchmark beside its bound from bench/bounds.json. Exits 1 when one is over its bound.
 # Takes a quarter of an hour or more on two cores; pass benchmark names to run only those programs
-# (for example: scripts/bench.sh bench_selling bench_purchases).
+# (for example: scripts/bench.sh bench_selling bench_purchases). With --five-years first, the busy
+# shop is five busy years instead (1.5 million sales, an image of about 3 GB; generating it takes a
+# while the first time, then it is kept under QASIROLA_BENCH_CACHE when set).
 set -euo pipefail
+if [ "${1:-}" = "--five-years" ]; then
+  export QASIROLA_BENCH_YEARS=5
+  shift
+fi
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 

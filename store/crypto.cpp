@@ -64,53 +64,97 @@ void randomBytes(std::span<std::uint8_t> out) {
   }
 }
 
-void aesGcmEncrypt(std::span<const std::uint8_t, KEY_SIZE> key, std::span<const std::uint8_t, IV_SIZE> iv,
-                   std::span<const std::uint8_t> plain, std::uint8_t* out) {
-  auto ctx = newContext();
-  if (EVP_EncryptInit_ex2(ctx.get(), aes256Gcm(), key.data(), iv.data(), nullptr) != 1) {
+struct GcmEncryption::Context {
+  CipherCtx ctx;
+};
+
+GcmEncryption::GcmEncryption(std::span<const std::uint8_t, KEY_SIZE> key, std::span<const std::uint8_t, IV_SIZE> iv)
+    : context_(std::make_unique<Context>(Context{newContext()})) {
+  if (EVP_EncryptInit_ex2(context_->ctx.get(), aes256Gcm(), key.data(), iv.data(), nullptr) != 1) {
     cryptoFailure("encryption could not start");
   }
+}
+
+GcmEncryption::~GcmEncryption() = default;
+
+void GcmEncryption::update(std::span<const std::uint8_t> plain, std::uint8_t* out) {
   std::size_t done = 0;
   while (done < plain.size()) {
     const std::size_t n = std::min(kChunk, plain.size() - done);
     int written = 0;
-    if (EVP_EncryptUpdate(ctx.get(), out + done, &written, plain.data() + done, static_cast<int>(n)) != 1 ||
+    if (EVP_EncryptUpdate(context_->ctx.get(), out + done, &written, plain.data() + done, static_cast<int>(n)) != 1 ||
         static_cast<std::size_t>(written) != n) {
       cryptoFailure("encryption failed");
     }
     done += n;
   }
+}
+
+std::array<std::uint8_t, TAG_SIZE> GcmEncryption::finish() {
+  std::array<std::uint8_t, TAG_SIZE> tag{};
   int tail = 0;
-  if (EVP_EncryptFinal_ex(ctx.get(), out + done, &tail) != 1 || tail != 0) cryptoFailure("encryption failed");
-  if (EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_GET_TAG, static_cast<int>(TAG_SIZE), out + done) != 1) {
+  if (EVP_EncryptFinal_ex(context_->ctx.get(), tag.data(), &tail) != 1 || tail != 0) {
+    cryptoFailure("encryption failed");
+  }
+  if (EVP_CIPHER_CTX_ctrl(context_->ctx.get(), EVP_CTRL_GCM_GET_TAG, static_cast<int>(TAG_SIZE), tag.data()) != 1) {
     cryptoFailure("the authentication tag could not be read");
   }
+  return tag;
+}
+
+struct GcmDecryption::Context {
+  CipherCtx ctx;
+};
+
+GcmDecryption::GcmDecryption(std::span<const std::uint8_t, KEY_SIZE> key, std::span<const std::uint8_t, IV_SIZE> iv)
+    : context_(std::make_unique<Context>(Context{newContext()})) {
+  if (EVP_DecryptInit_ex2(context_->ctx.get(), aes256Gcm(), key.data(), iv.data(), nullptr) != 1) {
+    cryptoFailure("decryption could not start");
+  }
+}
+
+GcmDecryption::~GcmDecryption() = default;
+
+bool GcmDecryption::update(std::span<const std::uint8_t> ciphertext, std::uint8_t* out) {
+  std::size_t done = 0;
+  while (done < ciphertext.size()) {
+    const std::size_t n = std::min(kChunk, ciphertext.size() - done);
+    int written = 0;
+    if (EVP_DecryptUpdate(context_->ctx.get(), out + done, &written, ciphertext.data() + done,
+                          static_cast<int>(n)) != 1 ||
+        static_cast<std::size_t>(written) != n) {
+      return false;
+    }
+    done += n;
+  }
+  return true;
+}
+
+bool GcmDecryption::finish(std::span<const std::uint8_t, TAG_SIZE> tag) {
+  // The tag must be set before the final call.
+  std::array<std::uint8_t, TAG_SIZE> copy;
+  std::copy(tag.begin(), tag.end(), copy.begin());
+  std::array<std::uint8_t, TAG_SIZE> tail{};
+  int tailSize = 0;
+  return EVP_CIPHER_CTX_ctrl(context_->ctx.get(), EVP_CTRL_GCM_SET_TAG, static_cast<int>(TAG_SIZE), copy.data()) == 1 &&
+         EVP_DecryptFinal_ex(context_->ctx.get(), tail.data(), &tailSize) == 1;
+}
+
+void aesGcmEncrypt(std::span<const std::uint8_t, KEY_SIZE> key, std::span<const std::uint8_t, IV_SIZE> iv,
+                   std::span<const std::uint8_t> plain, std::uint8_t* out) {
+  GcmEncryption encryption(key, iv);
+  encryption.update(plain, out);
+  const auto tag = encryption.finish();
+  std::copy(tag.begin(), tag.end(), out + plain.size());
 }
 
 bool aesGcmDecrypt(std::span<const std::uint8_t, KEY_SIZE> key, std::span<const std::uint8_t, IV_SIZE> iv,
                    std::span<const std::uint8_t> sealed, std::uint8_t* out) {
   if (sealed.size() < TAG_SIZE) return false;
   const std::size_t plainSize = sealed.size() - TAG_SIZE;
-  auto ctx = newContext();
-  if (EVP_DecryptInit_ex2(ctx.get(), aes256Gcm(), key.data(), iv.data(), nullptr) != 1) {
-    cryptoFailure("decryption could not start");
-  }
-  bool ok = true;
-  std::size_t done = 0;
-  while (ok && done < plainSize) {
-    const std::size_t n = std::min(kChunk, plainSize - done);
-    int written = 0;
-    ok = EVP_DecryptUpdate(ctx.get(), out + done, &written, sealed.data() + done, static_cast<int>(n)) == 1 &&
-         static_cast<std::size_t>(written) == n;
-    done += n;
-  }
-  // The tag must be set before the final call; the plaintext written so far is not authentic
-  // until that call succeeds.
-  std::array<std::uint8_t, TAG_SIZE> tag;
-  std::copy_n(sealed.data() + plainSize, TAG_SIZE, tag.begin());
-  int tail = 0;
-  ok = ok && EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_TAG, static_cast<int>(TAG_SIZE), tag.data()) == 1 &&
-       EVP_DecryptFinal_ex(ctx.get(), out + plainSize, &tail) == 1;
+  GcmDecryption decryption(key, iv);
+  const bool ok = decryption.update(sealed.first(plainSize), out) &&
+                  decryption.finish(std::span<const std::uint8_t, TAG_SIZE>(sealed.data() + plainSize, TAG_SIZE));
   if (!ok) cleanse(out, plainSize);
   return ok;
 }

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -44,6 +45,40 @@ void aesGcmEncrypt(std::span<const std::uint8_t, KEY_SIZE> key, std::span<const 
 [[nodiscard]] bool aesGcmDecrypt(std::span<const std::uint8_t, KEY_SIZE> key,
                                  std::span<const std::uint8_t, IV_SIZE> iv, std::span<const std::uint8_t> sealed,
                                  std::uint8_t* out);
+
+// AES-256-GCM over a message handed over in pieces: the pieces' ciphertexts, one after the other,
+// followed by `finish()`'s tag are exactly what aesGcmEncrypt writes for the whole message.
+class GcmEncryption {
+ public:
+  GcmEncryption(std::span<const std::uint8_t, KEY_SIZE> key, std::span<const std::uint8_t, IV_SIZE> iv);
+  ~GcmEncryption();
+  GcmEncryption(const GcmEncryption&) = delete;
+  GcmEncryption& operator=(const GcmEncryption&) = delete;
+  // Writes plain.size() bytes of ciphertext to `out` (which may not overlap `plain`).
+  void update(std::span<const std::uint8_t> plain, std::uint8_t* out);
+  std::array<std::uint8_t, TAG_SIZE> finish();
+
+ private:
+  struct Context;
+  std::unique_ptr<Context> context_;
+};
+
+// The reverse. What `update` writes is not authentic until `finish` accepts the tag; on false the
+// caller must throw it away.
+class GcmDecryption {
+ public:
+  GcmDecryption(std::span<const std::uint8_t, KEY_SIZE> key, std::span<const std::uint8_t, IV_SIZE> iv);
+  ~GcmDecryption();
+  GcmDecryption(const GcmDecryption&) = delete;
+  GcmDecryption& operator=(const GcmDecryption&) = delete;
+  // Writes ciphertext.size() bytes of plaintext to `out`; false when the cipher fails.
+  [[nodiscard]] bool update(std::span<const std::uint8_t> ciphertext, std::uint8_t* out);
+  [[nodiscard]] bool finish(std::span<const std::uint8_t, TAG_SIZE> tag);
+
+ private:
+  struct Context;
+  std::unique_ptr<Context> context_;
+};
 
 // PBKDF2-HMAC-SHA256 of the password bytes, 32 bytes long.
 SecretKey pbkdf2Sha256(std::string_view password, std::span<const std::uint8_t> salt, unsigned iterations);

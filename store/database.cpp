@@ -6,17 +6,11 @@
 #include <limits>
 #include <mutex>
 
+#include "store/chunked_vfs.h"
 #include "store/migrations.h"
 
 namespace qasirola::store {
 namespace {
-
-// An in-memory database refuses to grow past 1 GiB by default; a busy shop passes that within its
-// first year. It cannot pass 2 GiB either: it grows by asking SQLite for twice the size it needs,
-// capped at this limit, and SQLite refuses any single allocation of 2 GiB or more. With a larger
-// limit a growth step taken past 1 GiB asks for more than 2 GiB and fails as "out of memory"; with
-// this one the step is capped and the image can use all the room SQLite allows.
-constexpr sqlite3_int64 kImageSizeLimit = 0x7FFF0000;  // 2 GiB less 64 KiB
 
 [[noreturn]] void fail(sqlite3* db, int rc) {
   const char* message = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
@@ -117,37 +111,32 @@ class Database::StatementUse {
 
 std::unique_ptr<Database> Database::create(std::span<const std::uint8_t> image) {
   initialiseSqlite();
-  if (image.empty()) return openWith(nullptr, 0, 0);
-  auto* buffer = static_cast<std::uint8_t*>(sqlite3_malloc64(image.size()));
-  if (!buffer) throw SqliteError(SQLITE_NOMEM, "out of memory");
-  std::memcpy(buffer, image.data(), image.size());
-  return openWith(buffer, image.size(), image.size());
+  return openWith(std::make_shared<ChunkedImage>(ChunkedImage::fromBytes(image)), false);
 }
 
-std::unique_ptr<Database> Database::adopt(std::uint8_t* buffer, std::size_t size, std::size_t capacity) {
+std::unique_ptr<Database> Database::open(ChunkedImage image) {
   initialiseSqlite();
-  return openWith(buffer, size, capacity);
+  return openWith(std::make_shared<ChunkedImage>(std::move(image)), false);
 }
 
-std::unique_ptr<Database> Database::openWith(std::uint8_t* buffer, std::size_t size, std::size_t capacity) {
+std::unique_ptr<Database> Database::openWith(std::shared_ptr<ChunkedImage> image, bool readOnly) {
   std::unique_ptr<Database> db(new Database());
-  int rc = sqlite3_open_v2(":memory:", &db->db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-  if (rc != SQLITE_OK) {
-    sqlite3_free(buffer);
-    fail(db->db_, rc);
-  }
-  // Deserialising (also an empty buffer) turns the connection into a memdb database, whose image
-  // can later be read without a copy.
-  rc = sqlite3_deserialize(db->db_, "main", buffer, static_cast<sqlite3_int64>(size),
-                           static_cast<sqlite3_int64>(capacity),
-                           SQLITE_DESERIALIZE_FREEONCLOSE | SQLITE_DESERIALIZE_RESIZEABLE);
+  db->image_ = image;
+  const bool empty = image->size() == 0;
+  const int rc = openChunkedDatabase(std::move(image), &db->db_);
   if (rc != SQLITE_OK) fail(db->db_, rc);
-  sqlite3_int64 limit = kImageSizeLimit;
-  sqlite3_file_control(db->db_, "main", SQLITE_FCNTL_SIZE_LIMIT, &limit);
-  if (size > 0) {
+  // The journal lives beside the image in memory and there is no disk to sync. The one connection
+  // holds the image for good, so its page cache stays valid from one transaction to the next.
+  db->execSimple(
+      "PRAGMA locking_mode = EXCLUSIVE; PRAGMA journal_mode = MEMORY; PRAGMA synchronous = OFF; "
+      "PRAGMA temp_store = MEMORY;");
+  if (!empty) {
     // A damaged image is only noticed at the first read; say so here instead.
-    rc = sqlite3_exec(db->db_, "SELECT count(*) FROM sqlite_schema", nullptr, nullptr, nullptr);
-    if (rc != SQLITE_OK) fail(db->db_, rc);
+    db->execSimple("SELECT count(*) FROM sqlite_schema");
+  }
+  if (readOnly) {
+    db->execSimple("PRAGMA query_only = ON;");
+    return db;
   }
   db->execSimple("PRAGMA foreign_keys = ON;");
   db->migrate();
@@ -157,11 +146,15 @@ std::unique_ptr<Database> Database::openWith(std::uint8_t* buffer, std::size_t s
 Database::~Database() { close(); }
 
 void Database::close() {
-  if (!db_) return;
+  if (!db_) {
+    image_.reset();
+    return;
+  }
   for (auto& [sql, stmt] : statements_) sqlite3_finalize(stmt);
   statements_.clear();
   sqlite3_close_v2(db_);
   db_ = nullptr;
+  image_.reset();
 }
 
 sqlite3_stmt* Database::prepare(std::string_view sql) {
@@ -333,24 +326,19 @@ void Database::resetStatements() noexcept {
 }
 
 Snapshot Database::snapshot() {
-  resetStatements();
-  sqlite3_int64 size = 0;
-  unsigned char* data = sqlite3_serialize(db_, "main", &size, 0);
-  if (!data) throw SqliteError(SQLITE_NOMEM, "the database could not be serialised");
-  Snapshot snap{std::vector<std::uint8_t>(data, data + size), version_};
-  sqlite3_free(data);
-  return snap;
+  const auto frozen = freeze();
+  return Snapshot{frozen.image.toVector(), frozen.version};
 }
 
-ImageView Database::borrowImage() {
+FrozenSnapshot Database::freeze() {
+  if (!db_) throw SqliteError(SQLITE_MISUSE, "the database is closed");
+  // Every change is in the image once its transaction has ended; no statement may still be reading.
   resetStatements();
-  sqlite3_int64 size = 0;
-  unsigned char* data = sqlite3_serialize(db_, "main", &size, SQLITE_SERIALIZE_NOCOPY);
-  if (!data) {
-    // Only a memdb database can lend its pages; every database here is one, so this is a bug.
-    throw SqliteError(SQLITE_MISUSE, "the database image cannot be borrowed");
-  }
-  return ImageView{data, static_cast<std::size_t>(size), version_};
+  return FrozenSnapshot{image_->freeze(), version_};
+}
+
+std::unique_ptr<Database> Database::readOnlyCopy() {
+  return openWith(std::make_shared<ChunkedImage>(freeze().image), true);
 }
 
 void Database::migrate() { runMigrations(*this); }

@@ -14,6 +14,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "store/chunked_image.h"
+
 struct sqlite3;
 struct sqlite3_stmt;
 
@@ -38,11 +40,11 @@ struct Snapshot {
   std::uint64_t version = 0;
 };
 
-// The live image of the database without a copy. Valid only until the next statement runs on
-// the database, so it must be consumed on the shop executor before anything else happens.
-struct ImageView {
-  const std::uint8_t* data = nullptr;
-  std::size_t size = 0;
+// The image of the database as it stood when frozen and the dirty counter it was taken at. It
+// shares the database's memory and stays valid and unchanged while the database goes on, on any
+// thread (see ChunkedImage).
+struct FrozenSnapshot {
+  FrozenImage image;
   std::uint64_t version = 0;
 };
 
@@ -53,10 +55,8 @@ class Database {
   // A new in-memory database, from a serialised image when one is given, else empty; foreign keys
   // on and migrated to the latest schema.
   static std::unique_ptr<Database> create(std::span<const std::uint8_t> image = {});
-  // Same, taking ownership of a buffer obtained from sqlite3_malloc64 (`size` bytes used out of
-  // `capacity`), so a decrypted image becomes the database without a second copy. The buffer is
-  // released by SQLite even when opening fails.
-  static std::unique_ptr<Database> adopt(std::uint8_t* buffer, std::size_t size, std::size_t capacity);
+  // Same, over an image already in memory (a decrypted vault), without copying it.
+  static std::unique_ptr<Database> open(ChunkedImage image);
 
   ~Database();
   Database(const Database&) = delete;
@@ -110,8 +110,13 @@ class Database {
   std::uint64_t savedVersion() const { return savedVersion_; }
   int depth() const { return depth_; }
 
+  // A copy of the whole image in one vector (small databases and tests).
   Snapshot snapshot();
-  ImageView borrowImage();
+  // The image as it stands, without copying it: cheap whatever the size of the shop.
+  FrozenSnapshot freeze();
+  // A second database over the image as it stands, for reading it on another thread while this one
+  // goes on (the two share memory until either writes).
+  std::unique_ptr<Database> readOnlyCopy();
 
   void migrate();
   void close();
@@ -134,7 +139,7 @@ class Database {
   class StatementUse;
 
   Database() = default;
-  static std::unique_ptr<Database> openWith(std::uint8_t* buffer, std::size_t size, std::size_t capacity);
+  static std::unique_ptr<Database> openWith(std::shared_ptr<ChunkedImage> image, bool readOnly);
   sqlite3_stmt* prepare(std::string_view sql);
   void bind(sqlite3_stmt* stmt, const Params& params);
   void execSimple(const char* sql);
@@ -144,6 +149,7 @@ class Database {
   void resetStatements() noexcept;
 
   sqlite3* db_ = nullptr;
+  std::shared_ptr<ChunkedImage> image_;
   int depth_ = 0;
   std::uint64_t version_ = 0;
   std::uint64_t savedVersion_ = 0;

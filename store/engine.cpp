@@ -1,6 +1,5 @@
 #include "store/engine.h"
 
-#include <sys/mman.h>
 
 #include <openssl/crypto.h>
 
@@ -20,31 +19,7 @@ namespace {
 constexpr std::string_view kMainRecord = VaultStore::MAIN_RECORD;
 constexpr std::string_view kBackupPrefix = VaultStore::BACKUP_PREFIX;
 constexpr std::string_view kDefaultStoreName = "متجري";
-// Room for the container's magic, length and header in front of the encrypted image.
-constexpr std::size_t kContainerOverhead = 64 * 1024;
-constexpr std::size_t kHugePage = 2 * 1024 * 1024;
-
 using Clock = std::chrono::steady_clock;
-
-// The first write into fresh memory costs far more than the encryption itself unless the kernel
-// backs it with huge pages, so large buffers ask for them.
-void adviseHugePages(void* data, std::size_t size) {
-  if (size < 2 * kHugePage) return;
-  const auto begin = (reinterpret_cast<std::uintptr_t>(data) + kHugePage - 1) & ~(kHugePage - 1);
-  const auto end = (reinterpret_cast<std::uintptr_t>(data) + size) & ~(kHugePage - 1);
-  if (end > begin) ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
-}
-
-// Makes `out` able to hold the container of an image of `imageSize` bytes without reallocating
-// while sealing (a vector growing by itself would copy the old contents and briefly hold both).
-// The old buffer goes first, so at most one buffer of this size exists at a time.
-void reserveContainer(std::vector<std::uint8_t>& out, std::size_t imageSize, std::size_t growthRoom) {
-  const std::size_t needed = imageSize + kContainerOverhead;
-  if (out.capacity() >= needed) return;
-  std::vector<std::uint8_t>().swap(out);
-  out.reserve(needed + growthRoom);
-  adviseHugePages(out.data(), out.capacity());
-}
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -100,11 +75,9 @@ std::shared_ptr<Engine> Engine::boot(std::shared_ptr<VaultStore> store, EngineEx
     return Vault::openWithDevice(file->bytes(), *key);
   }();
   if (!opened) return nullptr;
-  const auto image = opened->image.release();
-  auto db = Database::adopt(image.data, image.size, image.capacity);
+  auto db = Database::open(std::move(opened->image));
   auto engine = make(std::move(store), std::move(executors), std::move(opened->vault), std::move(db));
   engine->dailyBackup();
-  engine->prepareSealBuffer();
   return engine;
 }
 
@@ -137,45 +110,20 @@ std::shared_ptr<Engine> Engine::restore(std::shared_ptr<VaultStore> store, Engin
   store->save(*key);
   if (exists(*store)) store->copy(kMainRecord, beforeRestoreName());
 
-  const auto image = opened.image.release();
-  auto db = Database::adopt(image.data, image.size, image.capacity);
+  auto db = Database::open(std::move(opened.image));
   auto engine = make(std::move(store), std::move(executors), std::move(opened.vault), std::move(db));
   engine->saveNow();
   return engine;
 }
 
-std::uint64_t Engine::sealCurrent(std::vector<std::uint8_t>& out) {
-  const auto image = db_->borrowImage();
-  // Headroom so that a growing shop does not need a new buffer at every save.
-  reserveContainer(out, image.size, image.size / 8);
-  vault_->sealInto({image.data, image.size}, out);
-  return image.version;
-}
-
-void Engine::prepareSealBuffer() {
-  if (sealed_.capacity() > 0) return;
-  // Filling fresh memory for the first time costs several times the encryption itself; done here
-  // on the worker, the first save does not hold the shop executor for it. Saves wait behind it.
-  bufferBusy_ = true;
-  const auto imageSize = db_->borrowImage().size;
-  asio::post(executors_.worker, [self = shared_from_this(), shop = shopWork(), imageSize] {
-    try {
-      reserveContainer(self->sealed_, imageSize, imageSize / 8);
-      self->sealed_.resize(imageSize);
-    } catch (const std::bad_alloc&) {
-      // The first save allocates it instead.
-    }
-    asio::post(shop, [self] {
-      self->bufferBusy_ = false;
-      self->startNextSave();
-    });
-  });
-}
-
 void Engine::saveNow() {
-  const auto version = sealCurrent(sealed_);
-  store_->write(kMainRecord, sealed_);
-  recordResult(version, nullptr);
+  const auto frozen = db_->freeze();
+  writeSealed(kMainRecord, frozen.image);
+  recordResult(frozen.version, nullptr);
+}
+
+void Engine::writeSealed(std::string_view name, const FrozenImage& image) const {
+  store_->writeStreamed(name, [&](const RecordWriter& writeBytes) { vault_->sealTo(image, writeBytes); });
 }
 
 asio::any_io_executor Engine::shopWork() const {
@@ -210,7 +158,7 @@ void Engine::flush(bool force, Done done) {
 }
 
 void Engine::startNextSave() {
-  while (!saveRunning_ && !bufferBusy_ && !queue_.empty()) {
+  while (!saveRunning_ && !queue_.empty()) {
     auto job = std::move(queue_.front());
     queue_.pop_front();
     if (job.automatic) automaticQueued_ = false;
@@ -224,30 +172,33 @@ void Engine::startNextSave() {
     }
 
     saveRunning_ = true;
-    std::uint64_t version = 0;
-    const auto sealStart = Clock::now();
+    const auto freezeStart = Clock::now();
     // From here every commit so far is in the snapshot; a later one starts its own wait.
     unsavedSince_.reset();
+    auto frozen = std::make_shared<FrozenSnapshot>();
     try {
-      version = sealCurrent(sealed_);
+      *frozen = db_->freeze();
     } catch (...) {
       finishSave(0, std::current_exception(), std::move(job.done));
       return;
     }
-    lastSaveTimings_.sealing = Clock::now() - sealStart;
+    lastSaveTimings_.sealing = Clock::now() - freezeStart;
 
-    // The executor is free again; the write happens on the worker, from the kept buffer, which no
-    // one touches until this save has finished.
-    asio::post(executors_.worker, [self = shared_from_this(), shop = shopWork(), version,
+    // The executor is free again: the frozen image is sealed and written on the worker while the
+    // shop goes on (what it writes meanwhile goes to copies of the chunks concerned).
+    asio::post(executors_.worker, [self = shared_from_this(), shop = shopWork(), frozen = std::move(frozen),
                                    done = std::move(job.done)]() mutable {
       std::exception_ptr error;
       const auto writeStart = Clock::now();
       try {
-        self->store_->write(kMainRecord, self->sealed_);
+        self->writeSealed(kMainRecord, frozen->image);
       } catch (...) {
         error = std::current_exception();
       }
       const auto writing = Clock::now() - writeStart;
+      const auto version = frozen->version;
+      // The chunks go back before the shop hears of it, so its next writes need no copies.
+      frozen.reset();
       asio::post(shop, [self = std::move(self), version, error, writing, done = std::move(done)]() mutable {
         self->lastSaveTimings_.writing = writing;
         self->finishSave(version, error, std::move(done));
@@ -289,7 +240,7 @@ void Engine::exportBackup(BytesDone done) {
     }
     std::vector<std::uint8_t> container;
     try {
-      self->sealCurrent(container);
+      container = self->vault_->seal(self->db_->freeze().image);
     } catch (...) {
       done({}, std::current_exception());
       return;
@@ -300,20 +251,14 @@ void Engine::exportBackup(BytesDone done) {
 
 std::vector<std::uint8_t> Engine::sealSnapshot() {
   if (closed_) throwClosed();
-  std::vector<std::uint8_t> container;
-  sealCurrent(container);
-  return container;
+  return vault_->seal(db_->freeze().image);
 }
 
 void Engine::dailyBackup() {
   if (closed_) throwClosed();
   const std::string name = std::string(kBackupPrefix) + localDate() + ".qlpos";
   if (store_->contains(name)) return;
-  // The kept buffer may be in use by a running save's write; seal elsewhere then.
-  std::vector<std::uint8_t> ownBuffer;
-  auto& out = saveRunning_ || bufferBusy_ ? ownBuffer : sealed_;
-  sealCurrent(out);
-  store_->write(name, out);
+  writeSealed(name, db_->freeze().image);
 
   auto dated = store_->list(kBackupPrefix);
   std::erase_if(dated, [](const std::string& n) { return !isDailyBackupName(n); });

@@ -37,8 +37,8 @@ struct SetupInput {
   std::string recoveryPassword;
 };
 
-// How long the last completed save took: `sealing` is the part that held the shop executor (the
-// image cannot change while it is encrypted), `writing` the file write on the worker.
+// How long the last completed save took: `sealing` is the part that held the shop executor (taking
+// the frozen image), `writing` the sealing and file write on the worker.
 struct SaveTimings {
   std::chrono::nanoseconds sealing{0};
   std::chrono::nanoseconds writing{0};
@@ -137,12 +137,10 @@ class Engine : public std::enable_shared_from_this<Engine> {
   static std::shared_ptr<Engine> make(std::shared_ptr<VaultStore> store, EngineExecutors executors,
                                       std::unique_ptr<Vault> vault, std::unique_ptr<Database> db);
 
-  // Seals the current image into `out` and returns the version it was taken at.
-  std::uint64_t sealCurrent(std::vector<std::uint8_t>& out);
   // The save of the static constructors, on their own thread before anything else runs.
   void saveNow();
-  // Fills the kept buffer on the worker ahead of the first save.
-  void prepareSealBuffer();
+  // Seals `image` straight into the record `name`, piece by piece. Any thread.
+  void writeSealed(std::string_view name, const FrozenImage& image) const;
   void startNextSave();
   void armSaveTimer(SaveTimer::Clock::time_point when);
   void cancelSaveTimer();
@@ -164,11 +162,7 @@ class Engine : public std::enable_shared_from_this<Engine> {
   bool automaticQueued_ = false;
   std::deque<QueuedSave> queue_;
   bool saveRunning_ = false;
-  bool bufferBusy_ = false;
   bool closed_ = false;
-  // The container of the running save; kept between saves so a large image is not written into
-  // fresh memory every time.
-  std::vector<std::uint8_t> sealed_;
 
   std::optional<std::string> lastSavedAt_;
   std::optional<std::string> lastError_;

@@ -1,8 +1,5 @@
 #include "store/vault.h"
 
-#include <sqlite3.h>
-#include <sys/mman.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -29,21 +26,8 @@ constexpr std::size_t kPrefixSize = 6 + 4;  // magic and header length
 constexpr std::size_t kWrappedKeySize = crypto::KEY_SIZE + crypto::TAG_SIZE;
 constexpr std::size_t kSaltSize = 16;
 
-// First writes to fresh memory dominate the cost of opening and saving a large shop; huge pages
-// make them an order of magnitude cheaper. Only advice: failures are ignored.
-void adviseHugePages(void* data, std::size_t size) {
-#ifdef MADV_HUGEPAGE
-  constexpr std::size_t kHuge = std::size_t{2} << 20;
-  if (size < 2 * kHuge) return;
-  const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
-  const auto begin = (reinterpret_cast<std::uintptr_t>(data) + page - 1) / page * page;
-  const auto end = (reinterpret_cast<std::uintptr_t>(data) + size) / page * page;
-  if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
-#endif
-}
-
-// Room for the opened database to grow before SQLite has to reallocate (and copy) it.
-std::size_t withHeadroom(std::size_t size) { return size + std::max<std::size_t>(size / 8, 64 * 1024); }
+// The pieces a container is sealed and handed over in.
+constexpr std::size_t kSealPiece = std::size_t{4} << 20;
 
 [[noreturn]] void fail(const char* message, const char* code) { throw VaultError(message, code); }
 
@@ -152,41 +136,6 @@ DeviceKey DeviceKey::fromBytes(std::span<const std::uint8_t> stored) {
 
 DeviceKey::~DeviceKey() { crypto::cleanse(bytes.data(), bytes.size()); }
 
-// ---- SqliteImage ------------------------------------------------------------------------------
-
-SqliteImage SqliteImage::allocate(std::size_t size) {
-  const std::size_t capacity = withHeadroom(size);
-  void* data = sqlite3_malloc64(capacity);
-  if (!data) throw std::bad_alloc();
-  adviseHugePages(data, capacity);
-  SqliteImage image;
-  image.data_ = static_cast<std::uint8_t*>(data);
-  image.size_ = size;
-  image.capacity_ = capacity;
-  return image;
-}
-
-SqliteImage::~SqliteImage() { sqlite3_free(data_); }
-
-SqliteImage::SqliteImage(SqliteImage&& other) noexcept
-    : data_(std::exchange(other.data_, nullptr)),
-      size_(std::exchange(other.size_, 0)),
-      capacity_(std::exchange(other.capacity_, 0)) {}
-
-SqliteImage& SqliteImage::operator=(SqliteImage&& other) noexcept {
-  if (this != &other) {
-    sqlite3_free(data_);
-    data_ = std::exchange(other.data_, nullptr);
-    size_ = std::exchange(other.size_, 0);
-    capacity_ = std::exchange(other.capacity_, 0);
-  }
-  return *this;
-}
-
-SqliteBuffer SqliteImage::release() noexcept {
-  return {std::exchange(data_, nullptr), std::exchange(size_, 0), std::exchange(capacity_, 0)};
-}
-
 // ---- Reading a container ----------------------------------------------------------------------
 
 VaultContainer readVaultContainer(std::span<const std::uint8_t> bytes) {
@@ -268,13 +217,7 @@ void Vault::changeRecoveryPassword(std::string_view newPassword) {
   header_["recovery"] = std::move(recovery);
 }
 
-std::vector<std::uint8_t> Vault::seal(std::span<const std::uint8_t> image) const {
-  std::vector<std::uint8_t> out;
-  sealInto(image, out);
-  return out;
-}
-
-void Vault::sealInto(std::span<const std::uint8_t> image, std::vector<std::uint8_t>& out) const {
+void Vault::sealTo(const FrozenImage& image, const ByteSink& sink) const {
   const auto iv = crypto::randomArray<crypto::IV_SIZE>();
   VaultHeader fileHeader = header();
   fileHeader["savedAt"] = nowIso();
@@ -284,33 +227,59 @@ void Vault::sealInto(std::span<const std::uint8_t> image, std::vector<std::uint8
     throw std::length_error("vault header too large");
   }
 
-  const std::size_t total = kPrefixSize + headerText.size() + image.size() + crypto::TAG_SIZE;
-  if (out.capacity() < total) {
-    // Growing would copy the old contents and fault in fresh pages twice; start from new memory.
-    std::vector<std::uint8_t> fresh;
-    fresh.reserve(total);
-    adviseHugePages(fresh.data(), fresh.capacity());
-    out.swap(fresh);
-  }
-  out.resize(total);
-
-  std::uint8_t* p = out.data();
-  std::memcpy(p, VAULT_MAGIC.data(), VAULT_MAGIC.size());
+  std::vector<std::uint8_t> piece(kPrefixSize);
+  std::memcpy(piece.data(), VAULT_MAGIC.data(), VAULT_MAGIC.size());
   const auto n = static_cast<std::uint32_t>(headerText.size());
-  p[6] = static_cast<std::uint8_t>(n >> 24);
-  p[7] = static_cast<std::uint8_t>(n >> 16);
-  p[8] = static_cast<std::uint8_t>(n >> 8);
-  p[9] = static_cast<std::uint8_t>(n);
-  std::memcpy(p + kPrefixSize, headerText.data(), headerText.size());
-  crypto::aesGcmEncrypt(dataKey_->key.bytes, iv, image, p + kPrefixSize + headerText.size());
+  piece[6] = static_cast<std::uint8_t>(n >> 24);
+  piece[7] = static_cast<std::uint8_t>(n >> 16);
+  piece[8] = static_cast<std::uint8_t>(n >> 8);
+  piece[9] = static_cast<std::uint8_t>(n);
+  piece.insert(piece.end(), headerText.begin(), headerText.end());
+  sink(piece);
+
+  // One seal over the whole image, as if it were one buffer.
+  crypto::GcmEncryption encryption(dataKey_->key.bytes, iv);
+  piece.resize(kSealPiece);
+  image.forEachSpan([&](std::span<const std::uint8_t> bytes) {
+    for (std::size_t done = 0; done < bytes.size();) {
+      const std::size_t take = std::min(kSealPiece, bytes.size() - done);
+      encryption.update(bytes.subspan(done, take), piece.data());
+      sink(std::span<const std::uint8_t>(piece.data(), take));
+      done += take;
+    }
+  });
+  const auto tag = encryption.finish();
+  sink(tag);
 }
 
-SqliteImage Vault::decryptBody(const VaultHeader& header, std::span<const std::uint8_t> body) const {
+std::vector<std::uint8_t> Vault::seal(const FrozenImage& image) const {
+  std::vector<std::uint8_t> out;
+  out.reserve(static_cast<std::size_t>(image.size) + kPrefixSize + 1024 + crypto::TAG_SIZE);
+  sealTo(image, [&out](std::span<const std::uint8_t> bytes) { out.insert(out.end(), bytes.begin(), bytes.end()); });
+  return out;
+}
+
+std::vector<std::uint8_t> Vault::seal(std::span<const std::uint8_t> image) const {
+  return seal(ChunkedImage::fromBytes(image).freeze());
+}
+
+ChunkedImage Vault::decryptBody(const VaultHeader& header, std::span<const std::uint8_t> body) const {
   const auto iv = header.is_object() ? bytesField(header, "dataIv", crypto::IV_SIZE) : std::nullopt;
   if (!iv || body.size() < crypto::TAG_SIZE) fail(msg::DAMAGED_BODY, "format");
-  SqliteImage image = SqliteImage::allocate(body.size() - crypto::TAG_SIZE);
-  if (!crypto::aesGcmDecrypt(dataKey_->key.bytes, std::span<const std::uint8_t, crypto::IV_SIZE>(iv->data(), crypto::IV_SIZE),
-                             body, image.data())) {
+  const std::size_t imageSize = body.size() - crypto::TAG_SIZE;
+  crypto::GcmDecryption decryption(dataKey_->key.bytes,
+                                   std::span<const std::uint8_t, crypto::IV_SIZE>(iv->data(), crypto::IV_SIZE));
+  // Straight into the image's chunks: no buffer as large as the image besides the image itself.
+  ChunkedImage image;
+  std::vector<std::uint8_t> piece(std::min(imageSize, ChunkedImage::CHUNK_SIZE));
+  for (std::size_t done = 0; done < imageSize;) {
+    const std::size_t take = std::min(piece.size(), imageSize - done);
+    if (!decryption.update(body.subspan(done, take), piece.data())) fail(msg::DAMAGED_BODY, "format");
+    image.write(std::span<const std::uint8_t>(piece.data(), take), done);
+    done += take;
+  }
+  crypto::cleanse(piece.data(), piece.size());
+  if (!decryption.finish(std::span<const std::uint8_t, crypto::TAG_SIZE>(body.data() + imageSize, crypto::TAG_SIZE))) {
     fail(msg::DAMAGED_BODY, "format");
   }
   return image;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -12,6 +13,8 @@
 #include <vector>
 
 #include <nlohmann/json.hpp>
+
+#include "store/chunked_image.h"
 
 namespace qasirola::store {
 
@@ -74,43 +77,8 @@ struct DeviceKey {
   ~DeviceKey();
 };
 
-// The bytes and sizes of a buffer handed over by SqliteImage::release().
-struct SqliteBuffer {
-  std::uint8_t* data = nullptr;  // from sqlite3_malloc64; the receiver frees it (sqlite3_free)
-  std::size_t size = 0;          // bytes of the database image
-  std::size_t capacity = 0;      // bytes allocated (size plus headroom for growth)
-};
-
-// A decrypted database image in memory from sqlite3_malloc64, so that it can become the database
-// without a second copy:
-//   auto buffer = opened.image.release();
-//   auto db = Database::adopt(buffer.data, buffer.size, buffer.capacity);
-// Move-only; frees the memory unless released.
-class SqliteImage {
- public:
-  SqliteImage() = default;
-  // `size` bytes to be filled, with room for the database to grow in place. Throws std::bad_alloc.
-  static SqliteImage allocate(std::size_t size);
-  ~SqliteImage();
-  SqliteImage(SqliteImage&& other) noexcept;
-  SqliteImage& operator=(SqliteImage&& other) noexcept;
-  SqliteImage(const SqliteImage&) = delete;
-  SqliteImage& operator=(const SqliteImage&) = delete;
-
-  std::uint8_t* data() noexcept { return data_; }
-  const std::uint8_t* data() const noexcept { return data_; }
-  std::size_t size() const noexcept { return size_; }
-  std::size_t capacity() const noexcept { return capacity_; }
-  std::span<const std::uint8_t> bytes() const noexcept { return {data_, size_}; }
-  std::vector<std::uint8_t> toVector() const { return {data_, data_ + size_}; }
-  // Gives up ownership; this object is empty afterwards.
-  SqliteBuffer release() noexcept;
-
- private:
-  std::uint8_t* data_ = nullptr;
-  std::size_t size_ = 0;
-  std::size_t capacity_ = 0;
-};
+// Takes the next bytes of something written piece by piece.
+using ByteSink = std::function<void(std::span<const std::uint8_t>)>;
 
 // A container split into its parts, as read (magic, length and version checked). `body` points
 // into the bytes that were read.
@@ -148,15 +116,16 @@ class Vault {
   // Replaces the recovery block (new salt, new derivation); takes effect on the next seal.
   void changeRecoveryPassword(std::string_view newPassword);
 
-  // A complete container for `image`, with its own savedAt and a fresh IV.
+  // A complete container for `image`, with its own savedAt and a fresh IV, handed to `sink` in
+  // pieces of at most a few MiB: sealing a shop of any size takes only that much extra memory.
+  void sealTo(const FrozenImage& image, const ByteSink& sink) const;
+  // The same container in one vector.
+  std::vector<std::uint8_t> seal(const FrozenImage& image) const;
   std::vector<std::uint8_t> seal(std::span<const std::uint8_t> image) const;
-  // Same, into `out`, which the caller keeps between saves: it is resized to the container's
-  // length and only the bytes it did not hold before are zeroed, so a kept buffer is reused as is.
-  void sealInto(std::span<const std::uint8_t> image, std::vector<std::uint8_t>& out) const;
 
   // The image inside `body` (ciphertext and tag), decrypted with this vault's data key and the
   // header's dataIv; VaultError ("format") when it does not authenticate.
-  SqliteImage decryptBody(const VaultHeader& header, std::span<const std::uint8_t> body) const;
+  ChunkedImage decryptBody(const VaultHeader& header, std::span<const std::uint8_t> body) const;
 
   // A copy of the current header (no savedAt/dataIv before the first seal of a new vault).
   VaultHeader header() const;
@@ -173,7 +142,7 @@ class Vault {
 
 struct OpenedVault {
   std::unique_ptr<Vault> vault;
-  SqliteImage image;
+  ChunkedImage image;
 };
 
 }  // namespace qasirola::store

@@ -177,6 +177,11 @@ void VaultStore::write(std::string_view name, std::span<const std::uint8_t> byte
   writeAtomically(files_, name, bytes);
 }
 
+void VaultStore::writeStreamed(std::string_view name, const std::function<void(const RecordWriter&)>& produce) const {
+  recordPath(name);
+  writeAtomically(files_, name, produce);
+}
+
 void VaultStore::copy(std::string_view from, std::string_view to) const {
   const auto source = recordPath(from);
   const auto target = recordPath(to);
@@ -225,6 +230,11 @@ void VaultStore::save(const DeviceKey& key) const { writeAtomically(keys_, kDevi
 
 void VaultStore::writeAtomically(const std::filesystem::path& folder, std::string_view name,
                                  std::span<const std::uint8_t> bytes) const {
+  writeAtomically(folder, name, [bytes](const RecordWriter& writeBytes) { writeBytes(bytes); });
+}
+
+void VaultStore::writeAtomically(const std::filesystem::path& folder, std::string_view name,
+                                 const std::function<void(const RecordWriter&)>& produce) const {
   std::filesystem::path temp;
   int raw = -1;
   while (raw < 0) {
@@ -234,22 +244,34 @@ void VaultStore::writeAtomically(const std::filesystem::path& folder, std::strin
   }
   UniqueFd fd(raw);
   // Any failure before the rename leaves the old record as it was and removes the partial file.
-  const auto abandon = [&](int err) {
+  const auto discard = [&] {
     if (fd.get() >= 0) fd.closeNow();
     ::unlink(temp.c_str());
+  };
+  const auto abandon = [&](int err) {
+    discard();
     failWith("writing", name, err);
   };
-
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const std::size_t chunk = std::min(bytes.size() - done, kMaxWriteChunk);
-    const ssize_t n = ops_.write(fd.get(), bytes.data() + done, chunk);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      abandon(errno);
+  const RecordWriter writeBytes = [&](std::span<const std::uint8_t> bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+      const std::size_t chunk = std::min(bytes.size() - done, kMaxWriteChunk);
+      const ssize_t n = ops_.write(fd.get(), bytes.data() + done, chunk);
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        abandon(errno);
+      }
+      if (n == 0) abandon(ENOSPC);
+      done += static_cast<std::size_t>(n);
     }
-    if (n == 0) abandon(ENOSPC);
-    done += static_cast<std::size_t>(n);
+  };
+  try {
+    produce(writeBytes);
+  } catch (const StorageError&) {
+    throw;  // abandoned already
+  } catch (...) {
+    discard();
+    throw;
   }
   // A failed fsync may already have dropped the dirty pages, so retrying it proves nothing: the
   // attempt fails and the next save writes the whole record again.

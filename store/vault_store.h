@@ -29,6 +29,9 @@ class StorageError : public std::runtime_error {
   int errorNumber_;
 };
 
+// Takes the next bytes of a record being written.
+using RecordWriter = ByteSink;
+
 // The system calls of the write path, replaceable so that tests can make the disk fail.
 struct WriteOps {
   std::function<ssize_t(int fd, const void* data, std::size_t size)> write;
@@ -80,6 +83,9 @@ class VaultStore {
   std::optional<MappedRecord> readMapped(std::string_view name) const;
   bool contains(std::string_view name) const;
   void write(std::string_view name, std::span<const std::uint8_t> bytes) const;
+  // Same, for a record made piece by piece: `produce` hands every piece, in order, to the writer it
+  // is given. Whatever it throws abandons the write and keeps the old record.
+  void writeStreamed(std::string_view name, const std::function<void(const RecordWriter&)>& produce) const;
   // Stores the current bytes of `from` under `to` (a hard link where the file system allows it:
   // records are only ever replaced whole, so the copy can share the old file).
   void copy(std::string_view from, std::string_view to) const;
@@ -99,6 +105,8 @@ class VaultStore {
   std::filesystem::path recordPath(std::string_view name) const;
   void writeAtomically(const std::filesystem::path& folder, std::string_view name,
                        std::span<const std::uint8_t> bytes) const;
+  void writeAtomically(const std::filesystem::path& folder, std::string_view name,
+                       const std::function<void(const RecordWriter&)>& produce) const;
 
   std::filesystem::path files_;
   std::filesystem::path keys_;

@@ -139,8 +139,7 @@ TEST_F(AppTest, TheShopCanBeSavedWithoutClosingAndSealedAsItStands) {
   const auto key = store::VaultStore(folder_.path()).load();
   ASSERT_TRUE(key);
   auto opened = store::Vault::openWithDevice(sealed, *key);
-  const auto image = opened.image.release();
-  EXPECT_EQ(store::getSetting(*store::Database::adopt(image.data, image.size, image.capacity), "store_name"),
+  EXPECT_EQ(store::getSetting(*store::Database::open(std::move(opened.image)), "store_name"),
             "Sealed as it stands");
 
   std::promise<std::exception_ptr> saved;

@@ -115,8 +115,7 @@ TEST_F(AuditToolTest, ReportsASaleChangedInsideTheContainer) {
 
   // Someone with the password decrypts a copy, raises the sale's total and seals it again.
   auto opened = Vault::openWithDevice(original, device);
-  const SqliteBuffer buffer = opened.image.release();
-  auto db = Database::adopt(buffer.data, buffer.size, buffer.capacity);
+  auto db = Database::open(std::move(opened.image));
   db->run("UPDATE sales SET total = 9000 WHERE id = 's-1'");
   const fs::path file = write("tampered.qlpos", opened.vault->seal(db->snapshot().image));
 

@@ -136,8 +136,7 @@ TEST(EngineCrash, KilledAtAnyInstantTheShopFileHoldsTheLastReportedSaveOrLater) 
     const auto main = store.read("main.qlpos");
     ASSERT_TRUE(main) << "round " << round;
     auto opened = Vault::openWithDevice(*main, *key);
-    const auto image = opened.image.release();
-    auto db = Database::adopt(image.data, image.size, image.capacity);
+    auto db = Database::open(std::move(opened.image));
     const long long counter = std::stoll(getSetting(*db, "crash_counter"));
     EXPECT_GE(counter, run.lastSaved) << "round " << round << ", child printed:\n" << run.output;
     EXPECT_GE(counter, highest) << "round " << round << ": a saved state went back";

@@ -146,10 +146,6 @@ TEST(DatabaseSnapshot, RoundTripsEveryRowAndTheSchema) {
   EXPECT_EQ(copy->all("SELECT type, name, sql FROM sqlite_schema ORDER BY name"),
             db->all("SELECT type, name, sql FROM sqlite_schema ORDER BY name"));
   EXPECT_EQ(copy->snapshot().image, snap.image);
-
-  const auto view = db->borrowImage();
-  ASSERT_EQ(view.size, snap.image.size());
-  EXPECT_TRUE(std::equal(view.data, view.data + view.size, snap.image.begin()));
 }
 
 TEST(DatabaseSnapshot, ADamagedImageIsRefused) {

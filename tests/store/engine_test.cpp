@@ -105,8 +105,7 @@ class HandDrivenSaveTimer : public SaveTimer {
 // Opens a container with this device's key and reads one setting from it.
 std::string settingIn(std::span<const std::uint8_t> container, const DeviceKey& key, std::string_view setting) {
   auto opened = Vault::openWithDevice(container, key);
-  const auto image = opened.image.release();
-  auto db = Database::adopt(image.data, image.size, image.capacity);
+  auto db = Database::open(std::move(opened.image));
   return getSetting(*db, setting);
 }
 

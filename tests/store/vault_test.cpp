@@ -172,12 +172,9 @@ Bytes* VaultTest::sealed_ = nullptr;
 TEST_F(VaultTest, SealedContainerOpensWithTheDeviceKeyToTheSameImageAndBecomesTheDatabase) {
   auto opened = Vault::openWithDevice(*sealed_, *device_);
   EXPECT_EQ(opened.image.toVector(), *image_);
-  EXPECT_GE(opened.image.capacity(), opened.image.size());
   EXPECT_EQ(opened.vault->createdAt(), vault_->createdAt());
 
-  const SqliteBuffer buffer = opened.image.release();
-  EXPECT_EQ(opened.image.data(), nullptr);
-  auto db = Database::adopt(buffer.data, buffer.size, buffer.capacity);
+  auto db = Database::open(std::move(opened.image));
   EXPECT_EQ(getSetting(*db, "store_name"), "متجر الاختبار");
 }
 
@@ -271,22 +268,25 @@ TEST_F(VaultTest, SealedAtDiffersBetweenSealsApartInTime) {
   EXPECT_LT(first["savedAt"].get<std::string>(), second["savedAt"].get<std::string>());
 }
 
-TEST_F(VaultTest, SealIntoReusesTheCallersBuffer) {
-  std::vector<std::uint8_t> out;
-  vault_->sealInto(*image_, out);
-  const auto* first = out.data();
-  const std::size_t size = out.size();
-  vault_->sealInto(*image_, out);
-  EXPECT_EQ(out.data(), first);
-  EXPECT_EQ(out.size(), size);
-  EXPECT_EQ(Vault::openWithDevice(out, *device_).image.toVector(), *image_);
+// A large image is sealed and opened chunk by chunk, with no buffer as large as the image; the file
+// is still one seal over the whole image, so a container sealed in one call opens alike.
+TEST_F(VaultTest, AnImageSealedInPiecesIsOneSealOverTheWholeImage) {
+  Bytes large(2 * ChunkedImage::CHUNK_SIZE + 4 * 1024 * 1024 + 123);
+  for (std::size_t i = 0; i < large.size(); ++i) large[i] = static_cast<std::uint8_t>(i * 31 + i / 4099);
 
-  // A smaller image shrinks the container in the same buffer.
-  const Bytes small(100, 0x5a);
-  vault_->sealInto(small, out);
-  EXPECT_EQ(out.data(), first);
-  EXPECT_EQ(out.size(), split(out).headerText.size() + 10 + small.size() + 16);
-  EXPECT_EQ(Vault::openWithDevice(out, *device_).image.toVector(), small);
+  Bytes container;
+  std::size_t largestPiece = 0;
+  vault_->sealTo(ChunkedImage::fromBytes(large).freeze(), [&](std::span<const std::uint8_t> piece) {
+    largestPiece = std::max(largestPiece, piece.size());
+    container.insert(container.end(), piece.begin(), piece.end());
+  });
+  EXPECT_LE(largestPiece, std::size_t{4} << 20);
+  EXPECT_EQ(container.size(), 10 + split(container).headerLength + large.size() + 16);
+  EXPECT_EQ(Vault::openWithDevice(container, *device_).image.toVector(), large);
+
+  // Changing one byte deep inside a later chunk is caught by the one tag at the end.
+  container[container.size() - 16 - 3 * 1024 * 1024] ^= 0x04;
+  EXPECT_THROW(Vault::openWithDevice(container, *device_), VaultError);
 }
 
 // ---- Damaged and foreign containers -----------------------------------------------------------

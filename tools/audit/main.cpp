@@ -25,6 +25,7 @@
 #include <string_view>
 #include <vector>
 
+#include "store/chunked_vfs.h"
 #include "store/database.h"
 #include "store/journal.h"
 #include "store/journal_anchor.h"
@@ -49,13 +50,11 @@ std::optional<std::vector<std::uint8_t>> readFile(const char* path) {
 }
 
 // The schema version the file was written with, read before opening the database migrates it in
-// memory. Uses the image in place, read-only.
-std::optional<long long> schemaVersionOf(const store::SqliteImage& image) {
+// memory. Shares the image's memory; nothing is written.
+std::optional<long long> schemaVersionOf(const store::ChunkedImage& image) {
   sqlite3* db = nullptr;
   std::optional<long long> version;
-  if (sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK &&
-      sqlite3_deserialize(db, "main", const_cast<std::uint8_t*>(image.data()), static_cast<sqlite3_int64>(image.size()),
-                          static_cast<sqlite3_int64>(image.size()), SQLITE_DESERIALIZE_READONLY) == SQLITE_OK) {
+  if (store::openChunkedDatabase(std::make_shared<store::ChunkedImage>(image.freeze()), &db) == SQLITE_OK) {
     sqlite3_stmt* stmt = nullptr;
     if (sqlite3_prepare_v2(db, "SELECT MAX(version) FROM schema_version", -1, &stmt, nullptr) == SQLITE_OK &&
         sqlite3_step(stmt) == SQLITE_ROW && sqlite3_column_type(stmt, 0) == SQLITE_INTEGER) {
@@ -137,10 +136,9 @@ int audit(const char* path, const std::optional<store::JournalAnchor>& anchor) {
 
   const store::VaultHeader header = opened.vault->header();
   const auto fileSchemaVersion = schemaVersionOf(opened.image);
-  const store::SqliteBuffer buffer = opened.image.release();
   std::unique_ptr<store::Database> db;
   try {
-    db = store::Database::adopt(buffer.data, buffer.size, buffer.capacity);
+    db = store::Database::open(std::move(opened.image));
   } catch (const std::exception& e) {
     std::cerr << "the database inside the file cannot be opened: " << e.what() << '\n';
     return kCannotOpen;
