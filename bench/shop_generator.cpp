@@ -14,6 +14,7 @@
 #include <stdexcept>
 #include <string_view>
 #include <system_error>
+#include <tuple>
 #include <utility>
 
 #include <nlohmann/json.hpp>
@@ -384,6 +385,7 @@ GeneratedShop generateShop(Database& db, const ShopShape& shape) {
                     "refund_method, reason, restock) VALUES (?, ?, ?, ?, ?, ?, ?, ?, 'cash', ?, 1)");
   Insert returnLine(db, "INSERT INTO return_lines (id, return_id, sale_line_id, qty, amount) VALUES (?, ?, ?, ?, ?)");
   Insert refunded(db, "UPDATE sales SET refunded_total = refunded_total + ? WHERE id = ?");
+  Insert returnedQty(db, "UPDATE sale_lines SET returned_qty = returned_qty + 1 WHERE id = ?");
   JournalWriter journal(db);
   std::int64_t purchaseNumber = 0, returnNumber = 0;
 
@@ -547,14 +549,20 @@ GeneratedShop generateShop(Database& db, const ShopShape& shape) {
       std::int64_t refunds = 0;
       const auto todaysReturns = static_cast<std::int64_t>(todaysLines.size()) * shape.returnsPerThousand / 1000;
       for (std::int64_t r = 0; r < todaysReturns; ++r) {
-        const auto& [saleId, line] = todaysLines[rng.next() % todaysLines.size()];
+        // Each line at most once, so no more comes back than was sold.
+        const auto pick = rng.next() % todaysLines.size();
+        std::swap(todaysLines[pick], todaysLines.back());
+        const auto [saleId, line] = std::move(todaysLines.back());
+        todaysLines.pop_back();
         const std::string returnId = rng.uuid();
         const std::string at = isoAt(day, minutes(21 * 60 + 10 + static_cast<int>(r)));
         const std::int64_t amount = line.total / line.qty;
         const Product& p = *line.product;
-        saleReturn(returnId, ++returnNumber, saleId, at, cashier, sessionId, amount, p.cost, "المقاس غير مناسب");
+        ++returnNumber;
+        saleReturn(returnId, returnNumber, saleId, at, cashier, sessionId, amount, p.cost, "المقاس غير مناسب");
         returnLine(rng.uuid(), returnId, line.id, std::int64_t{1}, amount);
         refunded(amount, saleId);
+        returnedQty(line.id);
         if (shape.saleMovements) {
           movement(rng.uuid(), "p:" + p.id, p.id, std::int64_t{1}, "return", "return", returnId, p.cost, cashier, at);
         }
@@ -572,20 +580,25 @@ GeneratedShop generateShop(Database& db, const ShopShape& shape) {
         const std::string at = isoAt(day, hours(10));
         std::int64_t total = 0;
         json journalLines = json::array();
+        std::vector<std::tuple<Product*, std::int64_t, std::int64_t>> received;
         for (int l = 0; l < 8; ++l) {
           Product& p = products[rng.next() % products.size()];
           const std::int64_t qty = rng.between(6, 48);
-          const std::int64_t lineTotal = qty * p.cost;
+          received.emplace_back(&p, qty, qty * p.cost);
+          total += qty * p.cost;
+        }
+        const std::int64_t paid = total / 2;
+        ++purchaseNumber;
+        purchase(purchaseId, purchaseNumber, supplierId, at, shop.ownerId, total, paid, "BL-" + std::to_string(purchaseNumber));
+        for (const auto& [product, qty, lineTotal] : received) {
+          Product& p = *product;
           purchaseLine(rng.uuid(), purchaseId, p.id, qty, p.cost, lineTotal);
           if (shape.saleMovements) {
             movement(rng.uuid(), "p:" + p.id, p.id, qty, "purchase", "purchase", purchaseId, p.cost, shop.ownerId, at);
           }
           p.purchased += qty;
-          total += lineTotal;
           journalLines.push_back({{"productId", p.id}, {"qty", qty}, {"unitCost", p.cost}});
         }
-        const std::int64_t paid = total / 2;
-        purchase(purchaseId, ++purchaseNumber, supplierId, at, shop.ownerId, total, paid, "BL-" + std::to_string(purchaseNumber));
         supplierLedger(rng.uuid(), supplierId, "purchase", total, nullptr, purchaseId, shop.ownerId, at);
         supplierLedger(rng.uuid(), supplierId, "payment", -paid, "transfer", purchaseId, shop.ownerId, at);
         journal.append(at, "purchase", purchaseId, shop.ownerId,

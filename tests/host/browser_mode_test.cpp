@@ -429,8 +429,7 @@ TEST(BrowserMode, SigtermWhenTheShopCannotBeSavedLeavesItInAFileNamedInTheCrashL
   const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
   // A backup like any other: it opens with the recovery password and holds the last change.
   auto opened = store::Vault::openWithPassword(bytes, "recovery-1", store::DeviceKey::generate());
-  const auto image = opened.image.release();
-  EXPECT_EQ(store::getSetting(*store::Database::adopt(image.data, image.size, image.capacity), "store_name"),
+  EXPECT_EQ(store::getSetting(*store::Database::open(std::move(opened.image)), "store_name"),
             "Kept although unsaved");
 }
 
