@@ -89,6 +89,18 @@ async function prepare(started: RunningProgram): Promise<void> {
   await started.bridge('openSession', { openingCash: 10000 });
   await started.bridge('recordExpense', { category: TEXT.expenseCategory, amount: 500, method: 'cash', note: TEXT.expenseNote });
   await started.bridge('recordCashMove', { kind: 'in', amount: 700, reason: TEXT.cashReason });
+  const document = await started.bridge('createDocument', {
+    input: {
+      type: 'invoice',
+      customerName: TEXT.documentCustomer,
+      notes: TEXT.documentNotes,
+      lines: [{ name: TEXT.documentLine, qty: '1', unitPrice: 5000, taxRate: 2000 }],
+    },
+  });
+  documentId = document.id;
+  // The cashier with the markup in her name sells: she is the seller on the receipt and the reports.
+  await started.bridge('lock', {});
+  await started.bridge('signIn', { pin: '2468' });
   const sale = await started.bridge('postSale', {
     lines: [
       { productId, colorId: variantId, qty: 1 },
@@ -99,15 +111,6 @@ async function prepare(started: RunningProgram): Promise<void> {
     note: TEXT.saleNote,
   });
   saleId = sale.id;
-  const document = await started.bridge('createDocument', {
-    input: {
-      type: 'invoice',
-      customerName: TEXT.documentCustomer,
-      notes: TEXT.documentNotes,
-      lines: [{ name: TEXT.documentLine, qty: '1', unitPrice: 5000, taxRate: 2000 }],
-    },
-  });
-  documentId = document.id;
   await started.bridge('lock', {});
 }
 
@@ -144,7 +147,7 @@ describe('markup typed into the shop', () => {
     ['المبيعات', null, [TEXT.customer]],
     ['الوثائق', null, [TEXT.documentCustomer]],
     ['المخزون', 'الحركات', [TEXT.product, TEXT.variant, TEXT.stockNote]],
-    ['التقارير', null, [TEXT.product]],
+    ['التقارير', null, [TEXT.product, TEXT.user]],
     ['الإعدادات', 'المستخدمون', [TEXT.user]],
   ] as const)('shows as typed on the screen %s (tab %s)', async (screen, tab, texts) => {
     await openScreen(page, screen);
@@ -169,6 +172,7 @@ describe('markup typed into the shop', () => {
     const dialog = page.getByRole('dialog', { name: /فاتورة #/ });
     await expect.poll(() => dialog.innerText()).toContain(VARIANT_ITEM);
     expect(await dialog.innerText()).toContain(TEXT.customer);
+    expect(await dialog.innerText()).toContain(TEXT.user);
     await expectInert(page);
     await dialog.getByRole('button', { name: 'إغلاق' }).first().click();
   });
@@ -234,7 +238,7 @@ describe('markup typed into the shop', () => {
     [
       'the receipt',
       () => program.bridge('saleReceipt', { saleId }),
-      [TEXT.storeName, VARIANT_ITEM, TEXT.customer, TEXT.footer, IDENTITY.store_phone, IDENTITY.store_ice],
+      [TEXT.storeName, TEXT.user, VARIANT_ITEM, TEXT.customer, TEXT.footer, IDENTITY.store_phone, IDENTITY.store_ice],
     ],
     [
       'the invoice',
