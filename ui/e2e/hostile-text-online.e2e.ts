@@ -152,6 +152,10 @@ describe('markup in the texts shared with the online store', () => {
     await expectInert(page);
     await sale.getByRole('button', { name: 'إغلاق' }).first().click();
 
+    await openScreen(page, 'التقارير');
+    await expectShown(page, [TEXT.product]);
+    await expectInert(page);
+
     await printsAsTyped(browser, await program.bridge('saleReceipt', { saleId: order!.sale_id }), [
       TEXT.webCustomer,
       PLATFORM_ITEM,
@@ -162,7 +166,12 @@ describe('markup in the texts shared with the online store', () => {
     await program.bridge('waAddContact', { phone: '0612345678', name: TEXT.contact, role: 'owner' });
     await platform.admin('POST', 'wa/recent', {
       rows: [
-        { created_at: '2026-12-14T11:05:00Z', kind: 'product', status: 'queued', payload: { name: TEXT.commandName, by: TEXT.commandBy } },
+        {
+          created_at: '2026-12-14T11:05:00Z',
+          kind: 'product',
+          status: 'queued',
+          payload: { name: TEXT.commandName, by: TEXT.commandBy },
+        },
         {
           created_at: '2026-12-14T10:40:00Z',
           kind: 'cash_out',

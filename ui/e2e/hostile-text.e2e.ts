@@ -201,11 +201,11 @@ describe('markup typed into the shop', () => {
     await page.getByRole('tab', { name: 'استلام بضاعة' }).click();
     const head = page.locator('.receiving-head');
     await head.locator('label.field', { hasText: 'المورد' }).locator('select').selectOption({ label: TEXT.supplier });
-    const reference = head.locator('label.field', { hasText: 'رقم فاتورة المورد' }).locator('input');
-    await reference.fill(TEXT.purchaseReference);
     await scan(page, BARCODE);
     const line = page.locator('.receiving-table tbody tr', { hasText: TEXT.product });
-    await expect.poll(() => line.locator('select option').allInnerTexts()).toContain(TEXT.variant);
+    await expect.poll(() => line.locator('select option').allTextContents()).toContain(TEXT.variant);
+    const reference = head.locator('label.field', { hasText: 'رقم فاتورة المورد' }).locator('input');
+    await reference.fill(TEXT.purchaseReference);
     expect(await reference.inputValue()).toBe(TEXT.purchaseReference);
     await page.getByRole('button', { name: 'تأكيد الاستلام' }).click();
     await expectToast(page, 'تم استلام البضاعة: تحديث المخزون والتكلفة المتوسطة');
