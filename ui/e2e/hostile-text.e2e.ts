@@ -30,6 +30,11 @@ const TEXT = {
   documentCustomer: typed('Client'),
   documentLine: typed('Article'),
   documentNotes: typed('Notes'),
+  documentPhone: typed('06', SHORT_MARKUP),
+  documentIce: typed('ICE', SHORT_MARKUP),
+  documentAddress: typed('Adresse'),
+  documentDescription: typed('Detail'),
+  documentUnit: typed('kg', SHORT_MARKUP),
   expenseCategory: typed('نقل'),
   sku: typed('SKU', SHORT_MARKUP),
 };
@@ -93,8 +98,20 @@ async function prepare(started: RunningProgram): Promise<void> {
     input: {
       type: 'invoice',
       customerName: TEXT.documentCustomer,
+      customerPhone: TEXT.documentPhone,
+      customerIce: TEXT.documentIce,
+      customerAddress: TEXT.documentAddress,
       notes: TEXT.documentNotes,
-      lines: [{ name: TEXT.documentLine, qty: '1', unitPrice: 5000, taxRate: 2000 }],
+      lines: [
+        {
+          name: TEXT.documentLine,
+          description: TEXT.documentDescription,
+          unit: TEXT.documentUnit,
+          qty: '1',
+          unitPrice: 5000,
+          taxRate: 2000,
+        },
+      ],
     },
   });
   documentId = document.id;
@@ -247,6 +264,11 @@ describe('markup typed into the shop', () => {
         TEXT.documentCustomer,
         TEXT.documentLine,
         TEXT.documentNotes,
+        TEXT.documentPhone,
+        TEXT.documentIce,
+        TEXT.documentAddress,
+        TEXT.documentDescription,
+        TEXT.documentUnit,
         TEXT.address,
         TEXT.docTerms,
         ...Object.values(IDENTITY),
