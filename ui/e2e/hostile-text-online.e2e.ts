@@ -74,9 +74,11 @@ beforeAll(async () => {
   ({ program, page, browser } = app);
   watchDialogs(page);
   await page.locator('.rail').waitFor();
-  await expect
-    .poll(async () => (await program.bridge('listProducts', { search: '6111000007777' })).length, { timeout: 20_000 })
-    .toBe(1);
+  // The first pass after pairing brings the platform's catalogue.
+  for (let waited = 0; (await program.bridge('listProducts', { search: '6111000007777' })).length === 0; waited += 200) {
+    if (waited > 20_000) throw new Error("the platform's product never arrived");
+    await new Promise((resolve) => setTimeout(resolve, 200));
+  }
 });
 
 afterAll(async () => {

@@ -82,6 +82,7 @@ async function prepare(started: RunningProgram): Promise<void> {
     name: TEXT.product,
     barcode: BARCODE,
     price: 1000,
+    cost: 600,
     categoryId: category,
     openingQty: 5,
   });
