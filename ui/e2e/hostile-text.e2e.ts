@@ -157,17 +157,17 @@ afterAll(() => stopApp(app));
 
 describe('markup typed into the shop', () => {
   it.each([
-    ['البيع', null, [TEXT.storeName, TEXT.product, TEXT.category]],
-    ['المنتجات', null, [TEXT.product, TEXT.sku]],
-    ['الزبناء', null, [TEXT.customer]],
-    ['الموردون', null, [TEXT.supplier]],
+    ['البيع', '', [TEXT.storeName, TEXT.product, TEXT.category]],
+    ['المنتجات', '', [TEXT.product, TEXT.sku]],
+    ['الزبناء', '', [TEXT.customer]],
+    ['الموردون', '', [TEXT.supplier]],
     ['الصندوق', '📒 دفتر الصندوق', [TEXT.expenseNote, TEXT.expenseCategory, TEXT.cashReason]],
-    ['المبيعات', null, [TEXT.customer]],
-    ['الوثائق', null, [TEXT.documentCustomer]],
+    ['المبيعات', '', [TEXT.customer]],
+    ['الوثائق', '', [TEXT.documentCustomer]],
     ['المخزون', 'الحركات', [TEXT.product, TEXT.variant, TEXT.stockNote]],
-    ['التقارير', null, [TEXT.product, TEXT.user]],
+    ['التقارير', '', [TEXT.product, TEXT.user]],
     ['الإعدادات', 'المستخدمون', [TEXT.user]],
-  ] as const)('shows as typed on the screen %s (tab %s)', async (screen, tab, texts) => {
+  ] as const)('shows as typed on the screen %s %s', async (screen, tab, texts) => {
     await openScreen(page, screen);
     if (tab) await page.getByRole('tab', { name: tab }).click();
     await expectShown(page, texts);
