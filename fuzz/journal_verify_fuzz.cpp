@@ -50,7 +50,7 @@ Value fieldValue(std::string_view field) {
 // The text a stored value stands for in the hash, as the check reads it.
 std::string hashedText(const Value& value) {
   if (value.is_string()) return value.get<std::string>();
-  if (value.is_null()) return {};
+  if (value.is_null() || value.is_binary()) return {};
   return canonicalJson(value);
 }
 
