@@ -109,10 +109,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       } catch (const store::PosError&) {
         // A pairing answer without a token, or a refused address.
       } catch (const std::exception& e) {
-        // The runner shows any failure's text to the user; another kind is no crash but an answer
-        // the pass did not check: shown once each.
+        // The runner shows any failure's text to the user, so each other kind is listed once for
+        // a reader of the run to see that its message is one a shopkeeper can read.
         static std::set<std::string> shown;
-        if (shown.insert(e.what()).second) std::fprintf(stderr, "unexpected failure of a pass: %s\n", e.what());
+        if (shown.insert(e.what()).second) std::fprintf(stderr, "pass failed with: %s\n", e.what());
       }
       throw RolledBack{};
     });
