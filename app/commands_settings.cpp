@@ -1,10 +1,14 @@
+#include <memory>
+
 #include "access/permissions.h"
 #include "access/settings_save.h"
 #include "app/args.h"
 #include "app/command_registry.h"
 #include "app/commands.h"
 #include "app/guarded.h"
+#include "app/journal_check.h"
 #include "app/session.h"
+#include "app/shop_executor.h"
 #include "store/journal.h"
 #include "store/settings.h"
 
@@ -27,13 +31,24 @@ void addSettingsCommands(CommandRegistry& registry, Session& session) {
     return Json(nullptr);
   });
 
-  addGuarded(registry, session, "verifyJournal", "settings", [](const store::DomainContext& ctx, const Json&) {
+  // The check reads every entry and every sale: on a copy, on a worker (see JournalCheck).
+  session.approvalSubjects().add("verifyJournal", "settings");
+  auto journalCheck = std::make_shared<JournalCheck>(session.executor());
+  registry.add("verifyJournal", [&session, journalCheck](const Json& args, Reply reply) {
+    const GuardedCall call(session, "verifyJournal", args);
+    const auto ctx = call.context();
     access::requirePermission(ctx, "settings");
-    const auto check = store::verifyJournal(ctx.db);
-    Json result = {{"ok", check.ok}, {"entries", check.entries}};
-    if (check.brokenAt) result["brokenAt"] = *check.brokenAt;
-    if (!check.ok) result["reason"] = check.reason;
-    return result;
+    journalCheck->run(ctx.db, session.epoch(),
+                      [call, reply](const store::JournalVerification& check, std::exception_ptr error) {
+                        if (error) return reply.reject(error);
+                        reply.settle([&] {
+                          call.journal(call.context());
+                          Json result = {{"ok", check.ok}, {"entries", check.entries}};
+                          if (check.brokenAt) result["brokenAt"] = *check.brokenAt;
+                          if (!check.ok) result["reason"] = check.reason;
+                          return result;
+                        });
+                      });
   });
 }
 

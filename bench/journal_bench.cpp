@@ -18,6 +18,7 @@
 #include "store/clock.h"
 #include "store/database.h"
 #include "store/journal.h"
+#include "store/read_only_copy.h"
 #include "store/settings.h"
 
 namespace qasirola::bench {
@@ -153,11 +154,21 @@ void BM_SaleTransactionFiveLines(benchmark::State& state) {
 }
 BENCHMARK(BM_SaleTransactionFiveLines)->Unit(benchmark::kMicrosecond);
 
-// Verification re-reads every sale; one pass over the whole generated journal.
+// The owner's check as the program runs it: a read-only copy of the shop taken on the shop thread
+// (copy_ms, the only time the counter waits), then the whole journal verified on that copy, which
+// the program does on a worker; timed here alone, on this thread.
 void BM_VerifyJournal(benchmark::State& state) {
   ShopDatabase& busy = busyShop();
   for (auto _ : state) {
-    const auto result = store::verifyJournal(*busy.db);
+    state.PauseTiming();
+    const auto copyStart = threadCpuTime();
+    auto copy = store::readOnlyCopy(*busy.db);
+    state.counters["copy_ms"] = std::chrono::duration<double, std::milli>(threadCpuTime() - copyStart).count();
+    state.ResumeTiming();
+    const auto result = store::verifyJournal(*copy);
+    state.PauseTiming();
+    copy.reset();
+    state.ResumeTiming();
     if (!result.ok) {
       state.SkipWithError(("journal broken at " + std::to_string(result.brokenAt.value_or(-1)) + ": " + result.reason).c_str());
       break;

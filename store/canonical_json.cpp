@@ -269,4 +269,6 @@ std::string canonicalJson(const nlohmann::json& value) {
   return out;
 }
 
+void appendCanonicalText(std::string& out, std::string_view text) { writeString(out, text); }
+
 }  // namespace qasirola::store

@@ -1,22 +1,18 @@
 #include "store/journal.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "store/clock.h"
 #include "store/database.h"
+#include "store/sale_digests.h"
 #include "store/sha256.h"
+#include "store/text.h"
 
 namespace qasirola::store {
 namespace {
 
 // ---- The chain ------------------------------------------------------------------------------
-
-// A stored column as the text that went into the hash: NULL is the empty text. A BLOB was never
-// written by this program, so it stands for no text and matches nothing.
-std::optional<std::string> columnText(const nlohmann::json& v) {
-  if (v.is_string()) return v.get<std::string>();
-  if (v.is_null()) return std::string();
-  if (v.is_binary()) return std::nullopt;
-  return canonicalJson(v);
-}
 
 std::string entryHash(std::string_view prev, std::string_view at, std::string_view type, std::string_view refId,
                       std::string_view actorId, std::string_view digest) {
@@ -26,8 +22,6 @@ std::string entryHash(std::string_view prev, std::string_view at, std::string_vi
   text.append("|").append(actorId).append("|").append(digest);
   return sha256Hex(text);
 }
-
-constexpr std::int64_t kVerifyBatch = 2000;
 
 }  // namespace
 
@@ -74,48 +68,51 @@ std::optional<nlohmann::json> saleDigestRecord(Database& db, std::string_view sa
 JournalVerification verifyJournal(Database& db) {
   JournalVerification result;
   result.entries = db.value("SELECT count(*) FROM journal").get<std::int64_t>();
+  const std::vector<SaleDigest> saleDigests = allSaleDigests(db);
+  auto recomputedDigest = [&](std::int64_t saleRow) -> std::optional<std::string> {
+    const auto it = std::lower_bound(saleDigests.begin(), saleDigests.end(), saleRow,
+                                     [](const SaleDigest& d, std::int64_t row) { return d.saleRow < row; });
+    if (it == saleDigests.end() || it->saleRow != saleRow) return std::nullopt;
+    return toHex(it->digest);
+  };
 
   std::string expected(GENESIS_HASH);
-  std::optional<std::int64_t> afterSeq;
-  // Read in pages by seq so a long journal is never held in memory at once. The first page has no
-  // lower bound: a row slipped in below the first entry (seq 0 or negative) is read like any other.
-  for (;;) {
-    const auto rows =
-        afterSeq ? db.all("SELECT seq, at, type, ref_id, user_id, digest, prev_hash, hash FROM journal WHERE seq > ? "
-                          "ORDER BY seq LIMIT ?",
-                          Value::array({*afterSeq, kVerifyBatch}))
-                 : db.all("SELECT seq, at, type, ref_id, user_id, digest, prev_hash, hash FROM journal ORDER BY seq "
-                          "LIMIT ?",
-                          Value::array({kVerifyBatch}));
-    if (rows.empty()) break;
-    for (const auto& row : rows) {
-      const std::int64_t seq = row["seq"].get<std::int64_t>();
-      auto broken = [&](const char* reason) {
-        result.ok = false;
-        result.brokenAt = seq;
-        result.reason = reason;
-        return result;
-      };
-      const auto prevHash = columnText(row["prev_hash"]);
-      if (!prevHash || *prevHash != expected) return broken("chain");
+  struct Broken {};
+  try {
+    // The columns are TEXT, so a value is text, NULL (the empty text) or a blob, which stands for no
+    // text and matches nothing. The sale an entry names is found in the same pass; a row slipped in
+    // below the first entry (seq 0 or negative) is read like any other.
+    db.each(
+        "SELECT j.seq, j.at, j.type, j.ref_id, j.user_id, j.digest, j.prev_hash, j.hash, "
+        "typeof(j.prev_hash) = 'blob', "
+        "typeof(j.at) = 'blob' OR typeof(j.type) = 'blob' OR typeof(j.ref_id) = 'blob' OR "
+        "typeof(j.user_id) = 'blob' OR typeof(j.digest) = 'blob' OR typeof(j.hash) = 'blob', "
+        "s.rowid "
+        "FROM journal j LEFT JOIN sales s ON j.type = 'sale' AND s.id = j.ref_id ORDER BY j.seq",
+        nullptr, [&](const Database::Columns& row) {
+          auto broken = [&](const char* reason) {
+            result.ok = false;
+            result.brokenAt = row.integer(0);
+            result.reason = reason;
+            throw Broken{};
+          };
+          const std::string prevHash = row.text(6);
+          if (row.integer(8) != 0 || prevHash != expected) broken("chain");
 
-      const auto at = columnText(row["at"]);
-      const auto type = columnText(row["type"]);
-      const auto refId = columnText(row["ref_id"]);
-      const auto userId = columnText(row["user_id"]);
-      const auto digest = columnText(row["digest"]);
-      const auto hash = columnText(row["hash"]);
-      if (!at || !type || !refId || !userId || !digest || !hash ||
-          entryHash(*prevHash, *at, *type, *refId, *userId, *digest) != *hash) {
-        return broken("hash");
-      }
-      if (*type == "sale" && !refId->empty()) {
-        const auto record = saleDigestRecord(db, *refId);
-        if (!record || sha256Hex(canonicalJson(*record)) != *digest) return broken("sale_modified");
-      }
-      expected = *hash;
-      afterSeq = seq;
-    }
+          const std::string type = row.text(2);
+          const std::string refId = row.text(3);
+          const std::string digest = row.text(5);
+          std::string hash = row.text(7);
+          if (row.integer(9) != 0 || entryHash(prevHash, row.text(1), type, refId, row.text(4), digest) != hash) {
+            broken("hash");
+          }
+          if (type == "sale" && !refId.empty()) {
+            const auto recomputed = row.isNull(10) ? std::nullopt : recomputedDigest(row.integer(10));
+            if (!recomputed || *recomputed != digest) broken("sale_modified");
+          }
+          expected = std::move(hash);
+        });
+  } catch (const Broken&) {
   }
   return result;
 }

@@ -1,6 +1,9 @@
 #include "store/sha256.h"
 
 #include <cstring>
+#include <stdexcept>
+
+#include <openssl/evp.h>
 
 #include "store/text.h"
 
@@ -64,9 +67,42 @@ void compress(std::uint32_t state[8], const std::uint8_t* block) {
   state[7] += h;
 }
 
+// Fetched once: the implicit fetch of EVP_sha256() on every call costs more than hashing a
+// journal entry.
+const EVP_MD* sha256Algorithm() {
+  static EVP_MD* const md = EVP_MD_fetch(nullptr, "SHA256", nullptr);
+  return md;
+}
+
+// One context per thread, reused: the shop thread appends entries while a worker verifies.
+struct DigestContext {
+  DigestContext() : ctx(EVP_MD_CTX_new()) {}
+  ~DigestContext() { EVP_MD_CTX_free(ctx); }
+  DigestContext(const DigestContext&) = delete;
+  DigestContext& operator=(const DigestContext&) = delete;
+  EVP_MD_CTX* ctx;
+};
+
 }  // namespace
 
+Sha256Digest standardSha256(std::string_view bytes) {
+  thread_local DigestContext context;
+  const EVP_MD* md = sha256Algorithm();
+  Sha256Digest digest;
+  unsigned int length = 0;
+  if (!md || !context.ctx || EVP_DigestInit_ex2(context.ctx, md, nullptr) != 1 ||
+      EVP_DigestUpdate(context.ctx, bytes.data(), bytes.size()) != 1 ||
+      EVP_DigestFinal_ex(context.ctx, digest.data(), &length) != 1 || length != digest.size()) {
+    throw std::runtime_error("SHA-256 failed");
+  }
+  return digest;
+}
+
 Sha256Digest journalSha256(std::string_view bytes) {
+  return journalPaddingDeparts(bytes.size()) ? journalPaddingSha256(bytes) : standardSha256(bytes);
+}
+
+Sha256Digest journalPaddingSha256(std::string_view bytes) {
   std::uint32_t state[8];
   std::memcpy(state, kInitialHash, sizeof state);
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -13,8 +14,16 @@ using Sha256Digest = std::array<std::uint8_t, 32>;
 // zeros and the 64-bit bit length, padded to (floor((n + 9) / 64) + 1) * 64 bytes. That equals the
 // standard layout except for n % 64 == 55, where it carries one more block; journals written so
 // far were hashed this way, so the value must stay as it is.
+// Computed by OpenSSL for every length where the two layouts agree, by journalPaddingSha256 otherwise.
 Sha256Digest journalSha256(std::string_view bytes);
-// The same as 64 lower-case hex digits.
+// The journal's padding computed here, block by block, for every length.
+Sha256Digest journalPaddingSha256(std::string_view bytes);
+// Standard SHA-256 from OpenSSL.
+Sha256Digest standardSha256(std::string_view bytes);
+// Whether the journal's padding departs from the standard at this length.
+constexpr bool journalPaddingDeparts(std::size_t length) { return length % 64 == 55; }
+
+// journalSha256 as 64 lower-case hex digits.
 std::string journalSha256Hex(std::string_view bytes);
 
 }  // namespace qasirola::store

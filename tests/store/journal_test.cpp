@@ -2,12 +2,15 @@
 
 #include <cstdio>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "store/database.h"
 #include "store/journal.h"
+#include "store/sale_digests.h"
+#include "store/text.h"
 
 namespace qasirola::store {
 namespace {
@@ -151,6 +154,13 @@ TEST_F(JournalTest, ReportsTheFirstTamperedEntryAndWhy) {
   const Case cases[] = {
       {"sale total edited", "UPDATE sales SET total = total - 100 WHERE id = 's-2'", "sale_modified", saleSeq, 8},
       {"sale line price edited", "UPDATE sale_lines SET unit_price = 1 WHERE id = 'l-2b'", "sale_modified", saleSeq, 8},
+      {"sale line name edited", "UPDATE sale_lines SET name = 'قميصان' WHERE id = 'l-2a'", "sale_modified", saleSeq, 8},
+      {"sale line added", "INSERT INTO sale_lines (id, sale_id, product_id, name, qty, unit_price, unit_cost, total) "
+       "VALUES ('l-2c', 's-2', 'p-1', 'قميص', 1, 1, 1, 1)", "sale_modified", saleSeq, 8},
+      {"sale line moved to a later sale", "UPDATE sale_lines SET sale_id = 's-3' WHERE id = 'l-2a'", "sale_modified",
+       saleSeq, 8},
+      {"later sale's line edited", "UPDATE sale_lines SET qty = 2 WHERE id = 'l-3'", "sale_modified",
+       [](Shop& t) { return t.seqOf("sale", "s-3"); }, 8},
       {"payment moved to credit", "UPDATE sale_payments SET method = 'credit' WHERE sale_id = 's-2' AND method = 'card'",
        "sale_modified", saleSeq, 8},
       {"counter sale relabelled online", "UPDATE sales SET channel = 'online' WHERE id = 's-2'", "sale_modified", saleSeq, 8},
@@ -218,6 +228,52 @@ TEST_F(JournalTest, SaleDigestRecordHoldsTheFixedFieldsInAStableOrder) {
   EXPECT_EQ(online->size(), 4u);
 
   EXPECT_FALSE(saleDigestRecord(*db, "no-such-sale"));
+}
+
+// Verification reads every sale in one ordered pass; each sale's text must be the very text of its
+// digest record, whatever the sale holds.
+TEST_F(JournalTest, TheOrderedPassWritesEverySaleAsItsDigestRecord) {
+  db->run("PRAGMA foreign_keys = OFF");  // customers and orphan lines without their rows
+  insertSale("s-b", 2, {{"l-b2", 1, 700}, {"l-b1", 2, 100}, {"l-b3", 1, 0}}, {{"cash", 500}, {"card", 400}});
+  insertSale("s-a", 1, {{"l-a1", 1, 100}}, {{"cash", 50}, {"cash", 50}});
+  insertSale("s-empty", 3, {}, {});
+  insertSale("s-online", 4, {{"l-o1", 3, 1250}}, {{"cod", 3750}});
+  db->run("UPDATE sales SET channel = 'website', delivery_fee = 2500, customer_id = 'c-1' WHERE id = 's-online'");
+  insertSale("s-texts", 5, {{"l-t1", 1, -5}, {"l-t2", 1, 9223372036854775807}}, {{"transfer", -5}});
+  db->run("UPDATE sale_lines SET name = ?, color_id = 'col-\"1\"', size_id = ? WHERE id = 'l-t1'",
+          json::array({"قميص \"أطلس\"\\ \n\t\x01 \u2028 😀 \xEF\xBF\xBF", "XL"}));
+  db->run("UPDATE sale_lines SET name = CAST(X'41C3FF42EDA080' AS TEXT) WHERE id = 'l-t2'");  // not valid UTF-8
+  db->run("UPDATE sales SET customer_id = '', created_at = 'الثلاثاء' WHERE id = 's-texts'");
+  // Values of another kind than their column's: written by saleDigestRecord itself.
+  insertSale("s-real", 6, {{"l-r1", 1, 100}}, {{"cash", 100}});
+  db->run("UPDATE sales SET discount = 12.5 WHERE id = 's-real'");
+  insertSale("s-odd-line", 7, {{"l-x1", 1, 100}, {"l-x2", 1, 100}}, {{"card", 200}});
+  db->run("UPDATE sale_lines SET qty = 'deux' WHERE id = 'l-x2'");
+  db->run("UPDATE sale_payments SET amount = 1e300 WHERE sale_id = 's-odd-line'");
+  // Lines and payments of no sale belong to no record.
+  db->run("INSERT INTO sale_lines (id, sale_id, product_id, name, qty, unit_price, total) "
+          "VALUES ('l-ghost', 's-ghost', 'p-1', 'x', 1, 1, 1)");
+  db->run("INSERT INTO sale_payments (id, sale_id, method, amount) VALUES ('p-ghost', 's-ghost', 'cash', 1)");
+
+  std::map<std::string, std::string> texts;
+  eachSaleDigestText(*db, [&](std::int64_t saleRow, std::string_view saleId, const std::string& text) {
+    EXPECT_EQ(db->value("SELECT rowid FROM sales WHERE id = ?", json::array({saleId})), saleRow) << saleId;
+    EXPECT_TRUE(texts.emplace(std::string(saleId), text).second) << saleId << " came twice";
+  });
+  const auto ids = db->all("SELECT id FROM sales");
+  EXPECT_EQ(texts.size(), ids.size());
+  for (const auto& row : ids) {
+    const std::string id = row["id"];
+    EXPECT_EQ(texts[id], canonicalJson(*saleDigestRecord(*db, id))) << id;
+  }
+  EXPECT_NE(texts["s-online"].find("\"online\":{\"channel\":\"website\",\"delivery_fee\":2500}"), std::string::npos);
+
+  const auto digests = allSaleDigests(*db);
+  ASSERT_EQ(digests.size(), ids.size());
+  for (const auto& digest : digests) {
+    const std::string id = db->value("SELECT id FROM sales WHERE rowid = ?", json::array({digest.saleRow}));
+    EXPECT_EQ(toHex(digest.digest), sha256Hex(canonicalJson(*saleDigestRecord(*db, id)))) << id;
+  }
 }
 
 TEST_F(JournalTest, AnEntryRollsBackWithTheCallersTransaction) {

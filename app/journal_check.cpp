@@ -1,0 +1,41 @@
+#include "app/journal_check.h"
+
+#include <memory>
+#include <utility>
+
+#include "app/shop_executor.h"
+#include "store/pos_error.h"
+#include "store/read_only_copy.h"
+
+namespace qasirola::app {
+namespace {
+
+constexpr const char* CHECK_RUNNING = "فحص السجل جارٍ. أعد المحاولة بعد لحظة.";
+
+}  // namespace
+
+void JournalCheck::run(store::Database& db, std::uint64_t epoch, Done done) {
+  if (running()) {
+    if (epoch != epoch_) throw store::PosError(CHECK_RUNNING, "busy");
+    waiting_.push_back(std::move(done));
+    return;
+  }
+  std::shared_ptr<store::Database> copy = store::readOnlyCopy(db);
+  epoch_ = epoch;
+  waiting_.push_back(std::move(done));
+  executor_.offload(
+      [copy]() mutable {
+        auto result = store::verifyJournal(*copy);
+        copy.reset();  // the copy is as large as the shop: freed here, not on the shop thread
+        return result;
+      },
+      [this](const store::JournalVerification& result) { finish(result, nullptr); },
+      [this](std::exception_ptr error) { finish({}, error); });
+}
+
+void JournalCheck::finish(const store::JournalVerification& result, std::exception_ptr error) {
+  const auto waiting = std::exchange(waiting_, {});
+  for (const auto& done : waiting) done(result, error);
+}
+
+}  // namespace qasirola::app

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "store/sha256.h"
+
+namespace qasirola::store {
+
+class Database;
+
+// The digest of one sale's digest record, keyed by the sale's rowid.
+struct SaleDigest {
+  std::int64_t saleRow = 0;
+  Sha256Digest digest{};
+};
+
+// Calls `fn` with every sale's digest record written as canonical JSON, exactly the text of
+// canonicalJson(saleDigestRecord(db, id)), read in one pass over the sales, their lines and their
+// payments ordered by sale instead of three queries per sale.
+void eachSaleDigestText(
+    Database& db, const std::function<void(std::int64_t saleRow, std::string_view saleId, const std::string& text)>& fn);
+
+// Every sale's digest, ordered by saleRow.
+std::vector<SaleDigest> allSaleDigests(Database& db);
+
+}  // namespace qasirola::store
