@@ -4,8 +4,8 @@
 #include <utility>
 
 #include "app/shop_executor.h"
+#include "store/database.h"
 #include "store/pos_error.h"
-#include "store/read_only_copy.h"
 
 namespace qasirola::app {
 namespace {
@@ -20,7 +20,7 @@ void JournalCheck::run(store::Database& db, std::uint64_t epoch, Done done) {
     waiting_.push_back(std::move(done));
     return;
   }
-  std::shared_ptr<store::Database> copy = store::readOnlyCopy(db);
+  std::shared_ptr<store::Database> copy = db.readOnlyCopy();
   epoch_ = epoch;
   waiting_.push_back(std::move(done));
   executor_.offload(

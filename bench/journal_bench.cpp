@@ -18,7 +18,6 @@
 #include "store/clock.h"
 #include "store/database.h"
 #include "store/journal.h"
-#include "store/read_only_copy.h"
 #include "store/settings.h"
 
 namespace qasirola::bench {
@@ -162,7 +161,7 @@ void BM_VerifyJournal(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     const auto copyStart = threadCpuTime();
-    auto copy = store::readOnlyCopy(*busy.db);
+    auto copy = busy.db->readOnlyCopy();
     state.counters["copy_ms"] = std::chrono::duration<double, std::milli>(threadCpuTime() - copyStart).count();
     state.ResumeTiming();
     const auto result = store::verifyJournal(*copy);

@@ -219,6 +219,13 @@ void Database::each(std::string_view sql, const Params& params, const std::funct
   while (use.step()) fn(columns);
 }
 
+Database::Cursor::Cursor(Database& db, std::string_view sql, const Params& params)
+    : use_(std::make_unique<StatementUse>(db, sql, params)), columns_(use_->get()) {}
+
+Database::Cursor::~Cursor() = default;
+
+bool Database::Cursor::next() { return use_->step(); }
+
 bool Database::Columns::isNull(int i) const { return sqlite3_column_type(stmt_, i) == SQLITE_NULL; }
 
 std::string Database::Columns::text(int i) const {

@@ -51,6 +51,8 @@ struct FrozenSnapshot {
 // The one in-memory SQLite database of the shop: statements, nested transactions by savepoints,
 // the dirty counter that drives saving, and serialisation of the whole database.
 class Database {
+  class StatementUse;
+
  public:
   // A new in-memory database, from a serialised image when one is given, else empty; foreign keys
   // on and migrated to the latest schema.
@@ -85,6 +87,22 @@ class Database {
   };
   // Calls `fn` with each row's columns, in the order of the query.
   void each(std::string_view sql, const Params& params, const std::function<void(const Columns&)>& fn);
+  // The rows of one query read one at a time, so that several queries can be read side by side
+  // (each with its own SQL text). The statement is reset when the cursor goes.
+  class Cursor {
+   public:
+    Cursor(Database& db, std::string_view sql, const Params& params = nullptr);
+    ~Cursor();
+    Cursor(const Cursor&) = delete;
+    Cursor& operator=(const Cursor&) = delete;
+    // Moves to the next row; false when there is none.
+    bool next();
+    const Columns& columns() const { return columns_; }
+
+   private:
+    std::unique_ptr<StatementUse> use_;
+    Columns columns_;
+  };
 
   // Runs `fn` in a transaction (a savepoint when nested). An exception rolls back this level only
   // and propagates; the outermost commit marks the database dirty once.
@@ -135,8 +153,6 @@ class Database {
     Database& db_;
     bool done_ = false;
   };
-
-  class StatementUse;
 
   Database() = default;
   static std::unique_ptr<Database> openWith(std::shared_ptr<ChunkedImage> image, bool readOnly);

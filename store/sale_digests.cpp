@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <charconv>
 #include <optional>
+#include <tuple>
+#include <unordered_map>
 #include <utility>
 
 #include "store/canonical_json.h"
@@ -12,46 +14,53 @@
 namespace qasirola::store {
 namespace {
 
-// Every sale with its lines and payments, grouped by sale: the sale's own row (part 0), its lines by
-// id (part 1), its payments by method and amount (part 2), in the order saleDigestRecord reads them.
-// Each row's values stand in the order of their field names, the order canonical JSON writes them.
-// `plain` says that every value is of its column's declared kind (or NULL); a sale with any other
-// value is written by saleDigestRecord itself, which renders reals and refuses blobs its own way.
-constexpr std::string_view kSaleRowsSql = R"sql(
-SELECT id AS sale, rowid AS sale_row, 0 AS part, NULL AS k1, NULL AS k2,
+// The sales, their lines and their payments, each read in the order the rows were written (rowid),
+// which needs no sorting: a shop writes a sale's lines and payments together with the sale. Each
+// query gives its grouping key, its sort key within the sale, whether every value is of its column's
+// declared kind (`plain`), then the values in the order of their field names, the order canonical
+// JSON writes them. A sale with any other value, or whose rows are not all where the pass expects
+// them, is written by saleDigestRecord itself.
+constexpr std::string_view kSalesSql = R"sql(
+SELECT id, rowid,
        typeof(change_due) IN ('integer', 'null') AND typeof(cost_total) IN ('integer', 'null')
          AND typeof(created_at) <> 'blob' AND typeof(credit) IN ('integer', 'null')
          AND typeof(customer_id) <> 'blob' AND typeof(discount) IN ('integer', 'null')
          AND typeof(number) IN ('integer', 'null') AND typeof(paid) IN ('integer', 'null')
          AND typeof(subtotal) IN ('integer', 'null') AND typeof(tax) IN ('integer', 'null')
          AND typeof(total) IN ('integer', 'null') AND typeof(user_id) <> 'blob'
-         AND typeof(channel) <> 'blob' AND typeof(delivery_fee) IN ('integer', 'null') AS plain,
+         AND typeof(channel) <> 'blob' AND typeof(delivery_fee) IN ('integer', 'null'),
        change_due, cost_total, created_at, credit, customer_id, discount, id, number, paid, subtotal, tax, total,
        user_id, channel, delivery_fee
-  FROM sales WHERE typeof(id) = 'text'
-UNION ALL
-SELECT sale_id, NULL, 1, id, NULL,
-       typeof(cart_discount) IN ('integer', 'null') AND typeof(color_id) <> 'blob' AND typeof(id) <> 'blob'
+  FROM sales WHERE typeof(id) = 'text' ORDER BY rowid
+)sql";
+
+constexpr std::string_view kLinesSql = R"sql(
+SELECT sale_id, id,
+       typeof(id) = 'text'
+         AND typeof(cart_discount) IN ('integer', 'null') AND typeof(color_id) <> 'blob'
          AND typeof(line_discount) IN ('integer', 'null') AND typeof(name) <> 'blob'
          AND typeof(product_id) <> 'blob' AND typeof(qty) IN ('integer', 'null') AND typeof(size_id) <> 'blob'
          AND typeof(tax) IN ('integer', 'null') AND typeof(total) IN ('integer', 'null')
          AND typeof(unit_cost) IN ('integer', 'null') AND typeof(unit_price) IN ('integer', 'null'),
-       cart_discount, color_id, id, line_discount, name, product_id, qty, size_id, tax, total, unit_cost, unit_price,
-       NULL, NULL, NULL
-  FROM sale_lines WHERE typeof(sale_id) = 'text'
-UNION ALL
-SELECT sale_id, NULL, 2, method, amount,
-       typeof(amount) IN ('integer', 'null') AND typeof(method) <> 'blob',
-       amount, method, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL
-  FROM sale_payments WHERE typeof(sale_id) = 'text'
-ORDER BY sale, part, k1, k2
+       cart_discount, color_id, id, line_discount, name, product_id, qty, size_id, tax, total, unit_cost, unit_price
+  FROM sale_lines WHERE typeof(sale_id) = 'text' ORDER BY rowid
 )sql";
 
-constexpr int kSaleColumn = 0;
-constexpr int kSaleRowColumn = 1;
-constexpr int kPartColumn = 2;
-constexpr int kPlainColumn = 5;
-constexpr int kFirstValue = 6;
+constexpr std::string_view kPaymentsSql = R"sql(
+SELECT sale_id, method, typeof(method) = 'text' AND typeof(amount) = 'integer', amount, method
+  FROM sale_payments WHERE typeof(sale_id) = 'text' ORDER BY rowid
+)sql";
+
+// How many lines and payments each sale has, read from their indexes.
+constexpr std::string_view kLineCountsSql =
+    "SELECT sale_id, count(*) FROM sale_lines WHERE typeof(sale_id) = 'text' GROUP BY sale_id";
+constexpr std::string_view kPaymentCountsSql =
+    "SELECT sale_id, count(*) FROM sale_payments WHERE typeof(sale_id) = 'text' GROUP BY sale_id";
+
+constexpr int kKeyColumn = 0;
+constexpr int kSortColumn = 1;
+constexpr int kPlainColumn = 2;
+constexpr int kFirstValue = 3;
 
 enum class Kind { integer, text };
 
@@ -109,31 +118,32 @@ void appendRecord(std::string& out, const Database::Columns& row, const Field (&
   out.push_back('}');
 }
 
-// One sale's rows as they arrive, until the next sale's first row.
+// One sale's record as the pass writes it.
 struct SaleGroup {
-  std::string id;
-  std::optional<std::int64_t> row;  // none for lines or payments whose sale does not exist
-  bool plain = true;
   std::string sale;
   std::string online;
-  std::string lines;
-  std::string payments;
+  std::vector<std::pair<std::string, std::string>> lines;  // by id
+  std::vector<std::tuple<std::string, std::int64_t, std::string>> payments;  // by method and amount
+  bool plain = true;
 
-  void start(std::string saleId) {
-    id = std::move(saleId);
-    row.reset();
-    plain = true;
+  void clear() {
     sale.clear();
     online.clear();
     lines.clear();
     payments.clear();
+    plain = true;
   }
 
-  std::string text() const {
+  std::string text() {
+    std::sort(lines.begin(), lines.end());
+    std::sort(payments.begin(), payments.end());
     std::string out;
-    out.reserve(lines.size() + payments.size() + sale.size() + online.size() + 48);
+    out.reserve(sale.size() + online.size() + 200 * lines.size() + 40 * payments.size() + 48);
     out += "{\"lines\":[";
-    out += lines;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      if (i > 0) out.push_back(',');
+      out += lines[i].second;
+    }
     out += "],";
     if (!online.empty()) {
       out += "\"online\":";
@@ -141,7 +151,10 @@ struct SaleGroup {
       out += ',';
     }
     out += "\"payments\":[";
-    out += payments;
+    for (std::size_t i = 0; i < payments.size(); ++i) {
+      if (i > 0) out.push_back(',');
+      out += std::get<2>(payments[i]);
+    }
     out += "],\"sale\":";
     out += sale;
     out += '}';
@@ -149,56 +162,98 @@ struct SaleGroup {
   }
 };
 
+// The place of each sale in the pass (its rank by rowid) and how many lines and payments it has.
+struct SaleIndex {
+  std::unordered_map<std::string, std::uint32_t> rankOf;
+  std::vector<std::uint32_t> lines;
+  std::vector<std::uint32_t> payments;
+};
+
+SaleIndex indexSales(Database& db) {
+  SaleIndex index;
+  db.each("SELECT id FROM sales WHERE typeof(id) = 'text' ORDER BY rowid", nullptr, [&](const Database::Columns& row) {
+    index.rankOf.emplace(row.text(0), static_cast<std::uint32_t>(index.rankOf.size()));
+  });
+  index.lines.assign(index.rankOf.size(), 0);
+  index.payments.assign(index.rankOf.size(), 0);
+  const auto count = [&](std::string_view sql, std::vector<std::uint32_t>& counts) {
+    db.each(sql, nullptr, [&](const Database::Columns& row) {
+      if (const auto it = index.rankOf.find(row.text(0)); it != index.rankOf.end()) {
+        counts[it->second] = static_cast<std::uint32_t>(row.integer(1));
+      }
+    });
+  };
+  count(kLineCountsSql, index.lines);
+  count(kPaymentCountsSql, index.payments);
+  return index;
+}
+
+// Reads the rows of `cursor` that belong to the sale ranked `rank`: rows of sales already passed
+// (or of no sale) are skipped, the first row of a later sale ends the sale. Returns how many rows
+// were taken.
+template <class Take>
+std::uint32_t takeRowsOf(Database::Cursor& cursor, bool& more, const SaleIndex& index, std::uint32_t rank, Take&& take) {
+  std::uint32_t taken = 0;
+  while (more) {
+    const auto it = index.rankOf.find(cursor.columns().text(kKeyColumn));
+    if (it != index.rankOf.end() && it->second > rank) break;
+    if (it != index.rankOf.end() && it->second == rank) {
+      take(cursor.columns());
+      ++taken;
+    }
+    more = cursor.next();
+  }
+  return taken;
+}
+
 }  // namespace
 
 void eachSaleDigestText(
     Database& db, const std::function<void(std::int64_t saleRow, std::string_view saleId, const std::string& text)>& fn) {
-  SaleGroup group;
-  bool started = false;
+  const SaleIndex index = indexSales(db);
   std::vector<std::pair<std::int64_t, std::string>> unusual;
-  auto finish = [&] {
-    if (!started || !group.row) return;
-    if (group.plain) {
-      fn(*group.row, group.id, group.text());
-    } else {
-      unusual.emplace_back(*group.row, group.id);
+  {
+    Database::Cursor sales(db, kSalesSql);
+    Database::Cursor lines(db, kLinesSql);
+    Database::Cursor payments(db, kPaymentsSql);
+    bool moreLines = lines.next();
+    bool morePayments = payments.next();
+    SaleGroup group;
+    for (std::uint32_t rank = 0; sales.next(); ++rank) {
+      const auto& row = sales.columns();
+      group.clear();
+      group.plain = row.integer(kPlainColumn) != 0;
+      appendRecord(group.sale, row, kSaleFields);
+      // Channel and delivery fee belong to the record only for a sale that is not a counter sale.
+      if (row.isNull(kChannelColumn) || row.text(kChannelColumn) != "shop") {
+        group.online += "{\"channel\":";
+        appendValue(group.online, row, kChannelColumn, Kind::text);
+        group.online += ",\"delivery_fee\":";
+        appendValue(group.online, row, kDeliveryFeeColumn, Kind::integer);
+        group.online += '}';
+      }
+      const auto linesTaken = takeRowsOf(lines, moreLines, index, rank, [&](const Database::Columns& line) {
+        if (line.integer(kPlainColumn) == 0) group.plain = false;
+        if (!group.plain) return;
+        std::string text;
+        appendRecord(text, line, kLineFields);
+        group.lines.emplace_back(line.text(kSortColumn), std::move(text));
+      });
+      const auto paymentsTaken = takeRowsOf(payments, morePayments, index, rank, [&](const Database::Columns& payment) {
+        if (payment.integer(kPlainColumn) == 0) group.plain = false;
+        if (!group.plain) return;
+        std::string text;
+        appendRecord(text, payment, kPaymentFields);
+        group.payments.emplace_back(payment.text(kSortColumn), payment.integer(kFirstValue), std::move(text));
+      });
+      // Rows written out of place (or of an unusual kind) are left to the query of the sale itself.
+      if (group.plain && linesTaken == index.lines[rank] && paymentsTaken == index.payments[rank]) {
+        fn(row.integer(1), row.text(kKeyColumn), group.text());
+      } else {
+        unusual.emplace_back(row.integer(1), row.text(kKeyColumn));
+      }
     }
-  };
-
-  db.each(kSaleRowsSql, nullptr, [&](const Database::Columns& row) {
-    std::string saleId = row.text(kSaleColumn);
-    if (!started || saleId != group.id) {
-      finish();
-      group.start(std::move(saleId));
-      started = true;
-    }
-    const std::int64_t part = row.integer(kPartColumn);
-    if (part == 0) group.row = row.integer(kSaleRowColumn);
-    if (row.integer(kPlainColumn) == 0) group.plain = false;
-    if (!group.plain) return;
-    switch (part) {
-      case 0:
-        appendRecord(group.sale, row, kSaleFields);
-        // Channel and delivery fee belong to the record only for a sale that is not a counter sale.
-        if (row.isNull(kChannelColumn) || row.text(kChannelColumn) != "shop") {
-          group.online += "{\"channel\":";
-          appendValue(group.online, row, kChannelColumn, Kind::text);
-          group.online += ",\"delivery_fee\":";
-          appendValue(group.online, row, kDeliveryFeeColumn, Kind::integer);
-          group.online += '}';
-        }
-        break;
-      case 1:
-        if (!group.lines.empty()) group.lines.push_back(',');
-        appendRecord(group.lines, row, kLineFields);
-        break;
-      default:
-        if (!group.payments.empty()) group.payments.push_back(',');
-        appendRecord(group.payments, row, kPaymentFields);
-        break;
-    }
-  });
-  finish();
+  }
 
   // After the pass, so that no other statement steps while it reads.
   for (const auto& [saleRow, saleId] : unusual) {
