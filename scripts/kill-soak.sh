@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Kills the program in browser mode with SIGKILL at random instants while it starts, sells, moves
-# cash and saves, and checks every restart: scripts/kill-soak.sh [KILLS] (1000 by default; about
-# two seconds a kill). The seed is printed first; QASIROLA_KILL_SOAK_SEED=N replays a run. Then the
+# cash and saves, and checks every restart: scripts/kill-soak.sh [KILLS] (1000 by default; a second
+# or two a kill). The seed is printed first; QASIROLA_KILL_SOAK_SEED=N replays a run. Then the
 # full-disk test, which needs root to mount its small filesystem.
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -185,7 +185,7 @@ void live(const PosProcess& pos, const std::string& productId, Ledger& ledger, u
 // Most kills land among sales and saves; one in five during start-up and the restart checks.
 std::chrono::milliseconds killDelay(std::mt19937& random) {
   if (random() % 5 == 0) return std::chrono::milliseconds(random() % 250);
-  return std::chrono::milliseconds(250 + random() % 2750);
+  return std::chrono::milliseconds(250 + random() % 1750);
 }
 
 std::string setUpShop(const std::filesystem::path& folder) {
