@@ -10,6 +10,8 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "store/vault_store.h"
+
 namespace qasirola::host {
 namespace {
 
@@ -78,6 +80,13 @@ std::filesystem::path chooseDataFolder(const std::vector<std::filesystem::path>&
     }
     const auto probe = candidate / WRITE_TEST;
     if (const auto failure = writeProbe(probe)) {
+      // A full disk must not hide the shop behind an empty folder elsewhere: the shop opens from
+      // where it is, and its saves report the full disk until there is room again.
+      if (std::filesystem::exists(candidate / "files" / store::VaultStore::MAIN_RECORD, error)) {
+        std::filesystem::remove(probe, error);
+        log("data directory: " + candidate.string() + " (holds the shop; not writable now: " + *failure + ")");
+        return candidate;
+      }
       log("data directory rejected: write " + probe.string() + ": " + *failure);
       continue;
     }

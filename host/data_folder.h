@@ -25,7 +25,9 @@ std::vector<std::filesystem::path> dataFolderCandidates();
 // The first candidate that can be created and written: each is created with its parents, then the
 // two bytes "ok" are written to ".write-test" inside it, which is removed again from the chosen one.
 // A rejected candidate is reported through `log` as "data directory rejected: mkdir {path}:
-// {error}" or "… write {file}: {error}", the chosen one as "data directory: {path}". Throws
+// {error}" or "… write {file}: {error}", the chosen one as "data directory: {path}". A candidate
+// that already holds the shop is chosen even when the write fails (a full disk), so the shop is
+// never left behind for an empty folder. Throws
 // std::runtime_error with NO_DATA_FOLDER when none passes.
 std::filesystem::path chooseDataFolder(const std::vector<std::filesystem::path>& candidates,
                                        const std::function<void(const std::string&)>& log);

@@ -77,7 +77,12 @@ std::shared_ptr<Engine> Engine::boot(std::shared_ptr<VaultStore> store, EngineEx
   if (!opened) return nullptr;
   auto db = Database::open(std::move(opened->image));
   auto engine = make(std::move(store), std::move(executors), std::move(opened->vault), std::move(db));
-  engine->dailyBackup();
+  try {
+    engine->dailyBackup();
+  } catch (const StorageError&) {
+    // A full disk must not keep the shop from opening; the save state says why.
+    engine->lastError_ = errorText(std::current_exception());
+  }
   return engine;
 }
 

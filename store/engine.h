@@ -69,7 +69,8 @@ class Engine : public std::enable_shared_from_this<Engine> {
   static bool exists(const VaultStore& store);
   // Opens the shop of this device; nullptr when there is none yet. Fails with "device_key_missing"
   // when the shop's file is there but this device's key is not, and with the VaultError of a file
-  // that does not open. Writes today's backup when it is missing.
+  // that does not open. Writes today's backup when it is missing; when that fails for want of room
+  // the shop opens all the same, with the failure as its lastError.
   static std::shared_ptr<Engine> boot(std::shared_ptr<VaultStore> store, EngineExecutors executors);
   // Creates a new shop. `createOwner` adds the owner's account to the new database (it belongs to
   // the access rules above this layer); whatever it throws, like a refused password, leaves no

@@ -77,6 +77,23 @@ TEST(DataFolder, RejectedCandidatesAreLoggedAndTheFirstWritableIsChosen) {
   EXPECT_FALSE(fs::exists(later));
 }
 
+// A till restarted on a full disk opens its shop where it is instead of an empty folder elsewhere.
+TEST(DataFolder, AFolderHoldingTheShopIsChosenEvenWhenItCannotBeWritten) {
+  qasirola::testing::TempFolder folder;
+  const auto full = folder.path() / "full";
+  fs::create_directories(full / ".write-test");  // the probe cannot be written
+  fs::create_directories(full / "files");
+  writeFile(full / "files" / "main.qlpos", "shop");
+  const auto empty = folder.path() / "empty";
+
+  std::vector<std::string> log;
+  EXPECT_EQ(chooseDataFolder({full, empty}, [&](const std::string& line) { log.push_back(line); }), full);
+  ASSERT_EQ(log.size(), 1u);
+  EXPECT_TRUE(log[0].starts_with("data directory: " + full.string() + " (holds the shop; not writable now: "))
+      << log[0];
+  EXPECT_FALSE(fs::exists(empty));
+}
+
 TEST(DataFolder, NoWritableCandidateFailsWithTheArabicMessage) {
   qasirola::testing::TempFolder folder;
   writeFile(folder.path() / "a-file", "x");

@@ -283,11 +283,21 @@ TEST_F(EngineTest, TwoStartsOnTheSameDayMakeOneDailyBackupOfTheShop) {
   EXPECT_TRUE(first->isDirty());
   EXPECT_EQ(settingInMain("store_name"), "متجر الاختبار");
 
-  // Without a backup to write, the start prepares the save buffer on the worker; a save asked for
-  // at once waits for it.
   setSettings(second->db(), {{"store_name", "saved by the second"}});
   EXPECT_FALSE(flushAndWait(*second, false));
   EXPECT_EQ(settingInMain("store_name"), "saved by the second");
+}
+
+// A day's first start on a full disk: the backup cannot be written, the shop opens all the same and
+// its save state says why.
+TEST_F(EngineTest, AStartOnAFullDiskOpensTheShopAndReportsTheBackupItCouldNotWrite) {
+  disk_.full = true;
+  auto engine = bootShop();
+  ASSERT_TRUE(engine);
+  ASSERT_TRUE(engine->lastError());
+  EXPECT_NE(engine->lastError()->find("No space left on device"), std::string::npos) << *engine->lastError();
+  EXPECT_FALSE(store_->contains(todaysBackup()));
+  EXPECT_EQ(getSetting(engine->db(), "store_name"), "متجر الاختبار");
 }
 
 TEST_F(EngineTest, DailyBackupsKeepTheNewestThirtyDatedOnesAndNeverTheBeforeRestoreCopies) {

@@ -163,6 +163,15 @@ TEST(DiskFull, ASaveWithNoRoomIsReportedLosesNothingAndTheNextOneSucceedsOnceRoo
   EXPECT_EQ(bridgeOk(again, "sessionSummary")["salesCount"], sales.size());
   EXPECT_EQ(bridgeOk(again, "verifyJournal")["ok"], true);
   EXPECT_EQ(again.terminate(), 0);
+
+  // Started while the disk is full again, the till opens its shop where it is, not an empty one
+  // elsewhere.
+  fillUp(disk.path() / "filler");
+  PosProcess onFullDisk(disk.path());
+  ASSERT_EQ(bridgeOk(onFullDisk, "startUp")["phase"], "locked");
+  ASSERT_EQ(bridgeOk(onFullDisk, "signIn", {{"pin", PIN}})["ok"], true);
+  EXPECT_EQ(bridgeOk(onFullDisk, "sessionSummary")["salesCount"], sales.size());
+  onFullDisk.kill();
 }
 
 }  // namespace
