@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <optional>
+#include <stdexcept>
 #include <tuple>
 #include <unordered_map>
 #include <utility>
@@ -257,7 +258,15 @@ void eachSaleDigestText(
 
   // After the pass, so that no other statement steps while it reads.
   for (const auto& [saleRow, saleId] : unusual) {
-    if (const auto record = saleDigestRecord(db, saleId)) fn(saleRow, saleId, canonicalJson(*record));
+    const auto record = saleDigestRecord(db, saleId);
+    if (!record) continue;
+    std::string text;
+    try {
+      text = canonicalJson(*record);
+    } catch (const std::invalid_argument&) {
+      continue;  // binary data where a sale holds text or numbers: its digest matches nothing
+    }
+    fn(saleRow, saleId, text);
   }
 }
 

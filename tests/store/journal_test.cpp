@@ -185,6 +185,8 @@ TEST_F(JournalTest, ReportsTheFirstTamperedEntryAndWhy) {
       {"sale reference stored as a blob", "UPDATE journal SET ref_id = CAST(ref_id AS BLOB) WHERE ref_id = 's-2'",
        "hash", saleSeq, 8},
       {"time stored as a number", "UPDATE journal SET at = 20260131 WHERE seq = 6", "hash", [](Shop&) { return 6; }, 8},
+      {"sale line's name stored as a blob", "UPDATE sale_lines SET name = CAST(name AS BLOB) WHERE sale_id = 's-2'",
+       "sale_modified", saleSeq, 8},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
