@@ -189,18 +189,20 @@ SaleIndex indexSales(Database& db) {
   return index;
 }
 
-// Reads the rows of `cursor` that belong to the sale ranked `rank`: rows of sales already passed
-// (or of no sale) are skipped, the first row of a later sale ends the sale. Returns how many rows
-// were taken.
+// Reads the `expected` rows of `cursor` that belong to the sale ranked `rank`, found where the sale's
+// rows usually stand. Rows of sales already passed (or of none) are skipped; a row of a later sale
+// ends the search early. Returns how many rows were taken.
 template <class Take>
-std::uint32_t takeRowsOf(Database::Cursor& cursor, bool& more, const SaleIndex& index, std::uint32_t rank, Take&& take) {
+std::uint32_t takeRowsOf(Database::Cursor& cursor, bool& more, const SaleIndex& index, std::uint32_t rank,
+                         std::uint32_t expected, const std::string& saleId, Take&& take) {
   std::uint32_t taken = 0;
-  while (more) {
-    const auto it = index.rankOf.find(cursor.columns().text(kKeyColumn));
-    if (it != index.rankOf.end() && it->second > rank) break;
-    if (it != index.rankOf.end() && it->second == rank) {
+  while (more && taken < expected) {
+    const std::string key = cursor.columns().text(kKeyColumn);
+    if (key == saleId) {
       take(cursor.columns());
       ++taken;
+    } else if (const auto it = index.rankOf.find(key); it != index.rankOf.end() && it->second > rank) {
+      break;
     }
     more = cursor.next();
   }
@@ -233,14 +235,17 @@ void eachSaleDigestText(
         appendValue(group.online, row, kDeliveryFeeColumn, Kind::integer);
         group.online += '}';
       }
-      const auto linesTaken = takeRowsOf(lines, moreLines, index, rank, [&](const Database::Columns& line) {
+      const std::string saleId = row.text(kKeyColumn);
+      const auto linesTaken = takeRowsOf(lines, moreLines, index, rank, index.lines[rank], saleId,
+                                         [&](const Database::Columns& line) {
         if (line.integer(kPlainColumn) == 0) group.plain = false;
         if (!group.plain) return;
         std::string text;
         appendRecord(text, line, kLineFields);
         group.lines.emplace_back(line.text(kSortColumn), std::move(text));
       });
-      const auto paymentsTaken = takeRowsOf(payments, morePayments, index, rank, [&](const Database::Columns& payment) {
+      const auto paymentsTaken = takeRowsOf(payments, morePayments, index, rank, index.payments[rank], saleId,
+                                            [&](const Database::Columns& payment) {
         if (payment.integer(kPlainColumn) == 0) group.plain = false;
         if (!group.plain) return;
         std::string text;
@@ -249,9 +254,9 @@ void eachSaleDigestText(
       });
       // Rows written out of place (or of an unusual kind) are left to the query of the sale itself.
       if (group.plain && linesTaken == index.lines[rank] && paymentsTaken == index.payments[rank]) {
-        fn(row.integer(1), row.text(kKeyColumn), group.text());
+        fn(row.integer(1), saleId, group.text());
       } else {
-        unusual.emplace_back(row.integer(1), row.text(kKeyColumn));
+        unusual.emplace_back(row.integer(1), saleId);
       }
     }
   }
