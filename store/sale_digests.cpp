@@ -5,7 +5,7 @@
 #include <optional>
 #include <stdexcept>
 #include <tuple>
-#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 #include "store/canonical_json.h"
@@ -51,12 +51,6 @@ constexpr std::string_view kPaymentsSql = R"sql(
 SELECT sale_id, method, typeof(method) = 'text' AND typeof(amount) = 'integer', amount, method
   FROM sale_payments WHERE typeof(sale_id) = 'text' ORDER BY rowid
 )sql";
-
-// How many lines and payments each sale has, read from their indexes.
-constexpr std::string_view kLineCountsSql =
-    "SELECT sale_id, count(*) FROM sale_lines WHERE typeof(sale_id) = 'text' GROUP BY sale_id";
-constexpr std::string_view kPaymentCountsSql =
-    "SELECT sale_id, count(*) FROM sale_payments WHERE typeof(sale_id) = 'text' GROUP BY sale_id";
 
 constexpr int kKeyColumn = 0;
 constexpr int kSortColumn = 1;
@@ -163,58 +157,31 @@ struct SaleGroup {
   }
 };
 
-// The place of each sale in the pass (its rank by rowid) and how many lines and payments it has.
-struct SaleIndex {
-  std::unordered_map<std::string, std::uint32_t> rankOf;
-  std::vector<std::uint32_t> lines;
-  std::vector<std::uint32_t> payments;
-};
-
-SaleIndex indexSales(Database& db) {
-  SaleIndex index;
-  db.each("SELECT id FROM sales WHERE typeof(id) = 'text' ORDER BY rowid", nullptr, [&](const Database::Columns& row) {
-    index.rankOf.emplace(row.text(0), static_cast<std::uint32_t>(index.rankOf.size()));
-  });
-  index.lines.assign(index.rankOf.size(), 0);
-  index.payments.assign(index.rankOf.size(), 0);
-  const auto count = [&](std::string_view sql, std::vector<std::uint32_t>& counts) {
-    db.each(sql, nullptr, [&](const Database::Columns& row) {
-      if (const auto it = index.rankOf.find(row.text(0)); it != index.rankOf.end()) {
-        counts[it->second] = static_cast<std::uint32_t>(row.integer(1));
-      }
-    });
-  };
-  count(kLineCountsSql, index.lines);
-  count(kPaymentCountsSql, index.payments);
-  return index;
-}
-
-// Reads the `expected` rows of `cursor` that belong to the sale ranked `rank`, found where the sale's
-// rows usually stand. Rows of sales already passed (or of none) are skipped; a row of a later sale
-// ends the search early. Returns how many rows were taken.
+// Reads the rows of `cursor` that belong to the sale `saleId`, where a shop writes them: right after
+// the sale's own row. A row of the next sale ends the sale; any other row is out of place, and its
+// sale is noted in `misplaced` to be read by a query of its own.
 template <class Take>
-std::uint32_t takeRowsOf(Database::Cursor& cursor, bool& more, const SaleIndex& index, std::uint32_t rank,
-                         std::uint32_t expected, const std::string& saleId, Take&& take) {
-  std::uint32_t taken = 0;
-  while (more && taken < expected) {
-    const std::string key = cursor.columns().text(kKeyColumn);
+void takeRowsOf(Database::Cursor& cursor, bool& more, const std::string& saleId, const std::optional<std::string>& nextId,
+                std::unordered_set<std::string>& misplaced, Take&& take) {
+  while (more) {
+    std::string key = cursor.columns().text(kKeyColumn);
     if (key == saleId) {
       take(cursor.columns());
-      ++taken;
-    } else if (const auto it = index.rankOf.find(key); it != index.rankOf.end() && it->second > rank) {
-      break;
+    } else if (nextId && key == *nextId) {
+      return;
+    } else {
+      misplaced.insert(std::move(key));
     }
     more = cursor.next();
   }
-  return taken;
 }
 
 }  // namespace
 
 void eachSaleDigestText(
     Database& db, const std::function<void(std::int64_t saleRow, std::string_view saleId, const std::string& text)>& fn) {
-  const SaleIndex index = indexSales(db);
   std::vector<std::pair<std::int64_t, std::string>> unusual;
+  std::unordered_set<std::string> misplaced;
   {
     Database::Cursor sales(db, kSalesSql);
     Database::Cursor lines(db, kLinesSql);
@@ -222,8 +189,10 @@ void eachSaleDigestText(
     bool moreLines = lines.next();
     bool morePayments = payments.next();
     SaleGroup group;
-    for (std::uint32_t rank = 0; sales.next(); ++rank) {
+    for (bool moreSales = sales.next(); moreSales;) {
       const auto& row = sales.columns();
+      const std::string saleId = row.text(kKeyColumn);
+      const std::int64_t saleRow = row.integer(kSortColumn);
       group.clear();
       group.plain = row.integer(kPlainColumn) != 0;
       appendRecord(group.sale, row, kSaleFields);
@@ -235,43 +204,53 @@ void eachSaleDigestText(
         appendValue(group.online, row, kDeliveryFeeColumn, Kind::integer);
         group.online += '}';
       }
-      const std::string saleId = row.text(kKeyColumn);
-      const auto linesTaken = takeRowsOf(lines, moreLines, index, rank, index.lines[rank], saleId,
-                                         [&](const Database::Columns& line) {
+      // One sale ahead: the next sale's first row ends this one's.
+      moreSales = sales.next();
+      const std::optional<std::string> nextId =
+          moreSales ? std::optional<std::string>(sales.columns().text(kKeyColumn)) : std::nullopt;
+
+      takeRowsOf(lines, moreLines, saleId, nextId, misplaced, [&](const Database::Columns& line) {
         if (line.integer(kPlainColumn) == 0) group.plain = false;
         if (!group.plain) return;
         std::string text;
         appendRecord(text, line, kLineFields);
         group.lines.emplace_back(line.text(kSortColumn), std::move(text));
       });
-      const auto paymentsTaken = takeRowsOf(payments, morePayments, index, rank, index.payments[rank], saleId,
-                                            [&](const Database::Columns& payment) {
+      takeRowsOf(payments, morePayments, saleId, nextId, misplaced, [&](const Database::Columns& payment) {
         if (payment.integer(kPlainColumn) == 0) group.plain = false;
         if (!group.plain) return;
         std::string text;
         appendRecord(text, payment, kPaymentFields);
         group.payments.emplace_back(payment.text(kSortColumn), payment.integer(kFirstValue), std::move(text));
       });
-      // Rows written out of place (or of an unusual kind) are left to the query of the sale itself.
-      if (group.plain && linesTaken == index.lines[rank] && paymentsTaken == index.payments[rank]) {
-        fn(row.integer(1), saleId, group.text());
+      if (group.plain) {
+        fn(saleRow, saleId, group.text());
       } else {
-        unusual.emplace_back(row.integer(1), saleId);
+        unusual.emplace_back(saleRow, saleId);
       }
     }
   }
 
-  // After the pass, so that no other statement steps while it reads.
-  for (const auto& [saleRow, saleId] : unusual) {
+  // After the pass, so that no other statement steps while it reads: sales with a value of an
+  // unusual kind, then those with a row out of place (whose text above was short of it).
+  const auto writeItself = [&](std::int64_t saleRow, const std::string& saleId) {
     const auto record = saleDigestRecord(db, saleId);
-    if (!record) continue;
+    if (!record) return;
     std::string text;
     try {
       text = canonicalJson(*record);
     } catch (const std::invalid_argument&) {
-      continue;  // binary data where a sale holds text or numbers: its digest matches nothing
+      return;  // binary data where a sale holds text or numbers: its digest matches nothing
     }
     fn(saleRow, saleId, text);
+  };
+  for (const auto& [saleRow, saleId] : unusual) {
+    misplaced.erase(saleId);
+    writeItself(saleRow, saleId);
+  }
+  for (const auto& saleId : misplaced) {
+    const auto saleRow = db.value("SELECT rowid FROM sales WHERE id = ? AND typeof(id) = 'text'", Params::array({saleId}));
+    if (saleRow.is_number_integer()) writeItself(saleRow.get<std::int64_t>(), saleId);
   }
 }
 
@@ -280,8 +259,19 @@ std::vector<SaleDigest> allSaleDigests(Database& db) {
   eachSaleDigestText(db, [&](std::int64_t saleRow, std::string_view, const std::string& text) {
     digests.push_back({saleRow, journalSha256(text)});
   });
-  std::sort(digests.begin(), digests.end(), [](const SaleDigest& a, const SaleDigest& b) { return a.saleRow < b.saleRow; });
-  return digests;
+  // A sale given again comes later with its right text: the last of each row stays.
+  std::stable_sort(digests.begin(), digests.end(),
+                   [](const SaleDigest& a, const SaleDigest& b) { return a.saleRow < b.saleRow; });
+  std::vector<SaleDigest> last;
+  last.reserve(digests.size());
+  for (const auto& digest : digests) {
+    if (!last.empty() && last.back().saleRow == digest.saleRow) {
+      last.back() = digest;
+    } else {
+      last.push_back(digest);
+    }
+  }
+  return last;
 }
 
 }  // namespace qasirola::store

@@ -20,7 +20,9 @@ struct SaleDigest {
 
 // Calls `fn` with every sale's digest record written as canonical JSON, exactly the text of
 // canonicalJson(saleDigestRecord(db, id)), read in one pass over the sales, their lines and their
-// payments ordered by sale instead of three queries per sale.
+// payments in the order they were written instead of three queries per sale. A sale whose rows are
+// not where the pass expects them is given again afterwards, read by a query of its own: the last
+// text given for a sale is its text.
 void eachSaleDigestText(
     Database& db, const std::function<void(std::int64_t saleRow, std::string_view saleId, const std::string& text)>& fn);
 

@@ -256,11 +256,19 @@ TEST_F(JournalTest, TheOrderedPassWritesEverySaleAsItsDigestRecord) {
   db->run("INSERT INTO sale_lines (id, sale_id, product_id, name, qty, unit_price, total) "
           "VALUES ('l-ghost', 's-ghost', 'p-1', 'x', 1, 1, 1)");
   db->run("INSERT INTO sale_payments (id, sale_id, method, amount) VALUES ('p-ghost', 's-ghost', 'cash', 1)");
+  // Rows written away from their sale: a line and a payment long after, a sale's line before it.
+  db->run("INSERT INTO sale_lines (id, sale_id, product_id, name, qty, unit_price, total) "
+          "VALUES ('l-b0', 's-b', 'p-1', 'late', 1, 5, 5)");
+  db->run("INSERT INTO sale_payments (id, sale_id, method, amount) VALUES ('p-a-late', 's-a', 'card', 7)");
+  db->run("INSERT INTO sale_lines (id, sale_id, product_id, name, qty, unit_price, total) "
+          "VALUES ('l-early', 's-last', 'p-1', 'early', 1, 9, 9)");
+  insertSale("s-last", 8, {{"l-last", 1, 9}}, {{"cash", 18}});
 
+  // The last text given for a sale is its text.
   std::map<std::string, std::string> texts;
   eachSaleDigestText(*db, [&](std::int64_t saleRow, std::string_view saleId, const std::string& text) {
     EXPECT_EQ(db->value("SELECT rowid FROM sales WHERE id = ?", json::array({saleId})), saleRow) << saleId;
-    EXPECT_TRUE(texts.emplace(std::string(saleId), text).second) << saleId << " came twice";
+    texts[std::string(saleId)] = text;
   });
   const auto ids = db->all("SELECT id FROM sales");
   EXPECT_EQ(texts.size(), ids.size());
