@@ -557,7 +557,7 @@ GeneratedShop generateShop(Database& db, const ShopShape& shape) {
         const std::string returnId = rng.uuid();
         const std::string at = isoAt(day, minutes(21 * 60 + 10 + static_cast<int>(r)));
         const std::int64_t amount = line.total / line.qty;
-        const Product& p = *line.product;
+        Product& p = products[static_cast<std::size_t>(line.product - products.data())];
         ++returnNumber;
         saleReturn(returnId, returnNumber, saleId, at, cashier, sessionId, amount, p.cost, "المقاس غير مناسب");
         returnLine(rng.uuid(), returnId, line.id, std::int64_t{1}, amount);
@@ -566,9 +566,10 @@ GeneratedShop generateShop(Database& db, const ShopShape& shape) {
         if (shape.saleMovements) {
           movement(rng.uuid(), "p:" + p.id, p.id, std::int64_t{1}, "return", "return", returnId, p.cost, cashier, at);
         }
-        products[static_cast<std::size_t>(&p - products.data())].sold -= 1;
+        p.sold -= 1;
+        const json returned = json::array({{{"saleLineId", line.id}, {"qty", 1}, {"amount", amount}}});
         journal.append(at, "return", returnId, cashier,
-                       {{"saleId", saleId}, {"total", amount}, {"refundMethod", "cash"}, {"lines", json::array({{{"saleLineId", line.id}, {"qty", 1}, {"amount", amount}}})}});
+                       {{"saleId", saleId}, {"total", amount}, {"refundMethod", "cash"}, {"lines", returned}});
         refunds += amount;
       }
       cashIn -= refunds;

@@ -54,6 +54,7 @@ SELECT sale_id, method, typeof(method) = 'text' AND typeof(amount) = 'integer', 
 
 constexpr int kKeyColumn = 0;
 constexpr int kSortColumn = 1;
+constexpr int kSaleRowColumn = 1;  // a sale's own row sorts nothing: it gives its rowid there
 constexpr int kPlainColumn = 2;
 constexpr int kFirstValue = 3;
 
@@ -192,7 +193,7 @@ void eachSaleDigestText(
     for (bool moreSales = sales.next(); moreSales;) {
       const auto& row = sales.columns();
       const std::string saleId = row.text(kKeyColumn);
-      const std::int64_t saleRow = row.integer(kSortColumn);
+      const std::int64_t saleRow = row.integer(kSaleRowColumn);
       group.clear();
       group.plain = row.integer(kPlainColumn) != 0;
       appendRecord(group.sale, row, kSaleFields);
