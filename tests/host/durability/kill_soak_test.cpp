@@ -172,20 +172,30 @@ void sellUntilKilled(const PosProcess& pos, const std::string& productId, Ledger
 
 // One life: restart checks, then business until the kill. A failure is recorded only while the
 // program is not being killed; after the kill every call fails and the life simply ends.
+// `selling` is set once the restart checks are done, and also when the life ends without selling.
 void live(const PosProcess& pos, const std::string& productId, Ledger& ledger, unsigned seed,
-          const std::atomic<bool>& killing, int life) {
+          const std::atomic<bool>& killing, std::atomic<bool>& selling, int life) {
   try {
     checkRestart(pos, ledger);
+    selling = true;
     sellUntilKilled(pos, productId, ledger, seed);
   } catch (const std::exception& e) {
     if (!killing) ledger.fail("life " + std::to_string(life) + ": " + e.what());
   }
+  selling = true;
 }
 
-// Most kills land among sales and saves; one in five during start-up and the restart checks.
-std::chrono::milliseconds killDelay(std::mt19937& random) {
-  if (random() % 5 == 0) return std::chrono::milliseconds(random() % 250);
-  return std::chrono::milliseconds(250 + random() % 1750);
+// Most kills land among sales and saves, counted from the end of the restart checks so that a slow
+// machine (or a sanitizer build) sells and saves as much as a fast one; one in five lands during
+// start-up and the restart checks, counted from the start.
+struct KillInstant {
+  bool amongSales;
+  std::chrono::milliseconds delay;
+};
+
+KillInstant killInstant(std::mt19937& random) {
+  if (random() % 5 == 0) return {false, std::chrono::milliseconds(random() % 250)};
+  return {true, std::chrono::milliseconds(random() % 1750)};
 }
 
 std::string setUpShop(const std::filesystem::path& folder) {
@@ -216,9 +226,12 @@ TEST(KillSoak, KillsAtRandomInstantsLoseNoSaleThatWasSaved) {
     PosProcess pos(folder.path());
     ++restarts;
     std::atomic<bool> killing = false;
+    std::atomic<bool> selling = false;
     std::thread life(live, std::cref(pos), std::cref(productId), std::ref(ledger), static_cast<unsigned>(random()),
-                     std::cref(killing), static_cast<int>(kill));
-    std::this_thread::sleep_for(killDelay(random));
+                     std::cref(killing), std::ref(selling), static_cast<int>(kill));
+    const auto instant = killInstant(random);
+    while (instant.amongSales && !selling) std::this_thread::sleep_for(5ms);
+    std::this_thread::sleep_for(instant.delay);
     killing = true;
     pos.kill();
     life.join();
