@@ -11,6 +11,9 @@ namespace qasirola::app {
 namespace {
 
 constexpr const char* CHECK_RUNNING = "فحص السجل جارٍ. أعد المحاولة بعد لحظة.";
+// The sales' digests are most of the work: two slices beside the chain keep both cores of a till
+// busy, and the shop thread, idle most of the time, still gets its turn at once.
+constexpr int kDigestSlices = 2;
 
 }  // namespace
 
@@ -25,7 +28,7 @@ void JournalCheck::run(store::Database& db, std::uint64_t epoch, Done done) {
   waiting_.push_back(std::move(done));
   executor_.offload(
       [copy]() mutable {
-        auto result = store::verifyJournal(*copy);
+        auto result = store::verifyJournalSideBySide(*copy, kDigestSlices);
         copy.reset();  // the copy is as large as the shop: freed here, not on the shop thread
         return result;
       },

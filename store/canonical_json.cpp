@@ -106,13 +106,32 @@ void appendHexEscape(std::string& out, char32_t unit) {
   out += toHex(bytes);
 }
 
+// The length of the character from the byte at `i` (0x80 or above) when it is well-formed UTF-8
+// and no surrogate, which canonical JSON writes byte for byte as it stands; else 0.
+std::size_t wellFormedLength(std::string_view s, std::size_t i) {
+  const CodePoint cp = readCodePoint(s, i);
+  if (cp.value == kReplacement && cp.length == 1) return 0;
+  return isHighSurrogate(cp.value) || isLowSurrogate(cp.value) ? 0 : cp.length;
+}
+
 void writeString(std::string& out, std::string_view s) {
   out.push_back('"');
   for (std::size_t i = 0; i < s.size();) {
-    const auto c = static_cast<unsigned char>(s[i]);
-    if (c >= 0x20 && c < 0x80 && c != '"' && c != '\\') {
-      out.push_back(static_cast<char>(c));
-      ++i;
+    // A run of characters written as they stand goes out in one append.
+    std::size_t end = i;
+    while (end < s.size()) {
+      const auto c = static_cast<unsigned char>(s[end]);
+      if (c >= 0x20 && c < 0x80 && c != '"' && c != '\\') {
+        ++end;
+        continue;
+      }
+      const std::size_t length = c < 0x80 ? 0 : wellFormedLength(s, end);
+      if (length == 0) break;
+      end += length;
+    }
+    if (end > i) {
+      out.append(s.data() + i, end - i);
+      i = end;
       continue;
     }
     CodePoint cp = readCodePoint(s, i);

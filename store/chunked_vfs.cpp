@@ -163,7 +163,7 @@ sqlite3_vfs* registeredVfs() {
 
 }  // namespace
 
-int openChunkedDatabase(std::shared_ptr<ChunkedImage> image, sqlite3** db) {
+int openChunkedDatabase(std::shared_ptr<ChunkedImage> image, sqlite3** db, bool readOnlyCopy) {
   sqlite3_vfs* vfs = registeredVfs();
   static std::atomic<std::uint64_t> counter{0};
   const std::string name = "/shop-image-" + std::to_string(++counter);
@@ -172,7 +172,8 @@ int openChunkedDatabase(std::shared_ptr<ChunkedImage> image, sqlite3** db) {
     std::lock_guard lock(images.mutex);
     images.byName.emplace(name, std::move(image));
   }
-  const int rc = sqlite3_open_v2(name.c_str(), db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, vfs->zName);
+  const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | (readOnlyCopy ? SQLITE_OPEN_NOMUTEX : 0);
+  const int rc = sqlite3_open_v2(name.c_str(), db, flags, vfs->zName);
   std::lock_guard lock(images.mutex);
   images.byName.erase(name);
   return rc;

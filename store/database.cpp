@@ -123,7 +123,8 @@ std::unique_ptr<Database> Database::openWith(std::shared_ptr<ChunkedImage> image
   std::unique_ptr<Database> db(new Database());
   db->image_ = image;
   const bool empty = image->size() == 0;
-  const int rc = openChunkedDatabase(std::move(image), &db->db_);
+  // A read-only copy is handed from the shop thread to a worker, never used by two at once.
+  const int rc = openChunkedDatabase(std::move(image), &db->db_, readOnly);
   if (rc != SQLITE_OK) fail(db->db_, rc);
   // The journal lives beside the image in memory and there is no disk to sync. The one connection
   // holds the image for good, so its page cache stays valid from one transaction to the next.
@@ -234,7 +235,38 @@ std::string Database::Columns::text(int i) const {
               : std::string();
 }
 
+std::string_view Database::Columns::view(int i) const {
+  const auto* data = sqlite3_column_text(stmt_, i);
+  return data ? std::string_view(reinterpret_cast<const char*>(data), static_cast<std::size_t>(sqlite3_column_bytes(stmt_, i)))
+              : std::string_view();
+}
+
+Database::Columns::Type Database::Columns::type(int i) const {
+  switch (sqlite3_column_type(stmt_, i)) {
+    case SQLITE_INTEGER: return Type::integer;
+    case SQLITE_FLOAT: return Type::real;
+    case SQLITE_TEXT: return Type::text;
+    case SQLITE_BLOB: return Type::blob;
+    default: return Type::null;
+  }
+}
+
 std::int64_t Database::Columns::integer(int i) const { return sqlite3_column_int64(stmt_, i); }
+
+Database::Columns::Read Database::Columns::read(int i) const {
+  // The value object of the current row, read here on the thread that steps the statement.
+  sqlite3_value* value = sqlite3_column_value(stmt_, i);
+  switch (sqlite3_value_type(value)) {
+    case SQLITE_INTEGER: return {Type::integer, {}, sqlite3_value_int64(value)};
+    case SQLITE_FLOAT: return {Type::real, {}, 0};
+    case SQLITE_TEXT: {
+      const auto* data = reinterpret_cast<const char*>(sqlite3_value_text(value));
+      return {Type::text, std::string_view(data, static_cast<std::size_t>(sqlite3_value_bytes(value))), 0};
+    }
+    case SQLITE_BLOB: return {Type::blob, {}, 0};
+    default: return {Type::null, {}, 0};
+  }
+}
 
 std::optional<Row> Database::get(std::string_view sql, const Params& params) {
   StatementUse use(*this, sql, params);

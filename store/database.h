@@ -76,11 +76,25 @@ class Database {
   // many rows, where building a record per row would cost more than the query.
   class Columns {
    public:
+    enum class Type { integer, real, text, blob, null };
+
     explicit Columns(sqlite3_stmt* stmt) : stmt_(stmt) {}
     bool isNull(int i) const;
+    // The value's own type, as stored; ask it before reading the value, which may convert it.
+    Type type(int i) const;
     // NULL gives "" and 0.
     std::string text(int i) const;
+    // The text without a copy, valid until the row moves on.
+    std::string_view view(int i) const;
     std::int64_t integer(int i) const;
+    // A column's type with its text (for text) or its number (for an integer), taken from SQLite
+    // in one go: cheaper than asking type and value apart, for reads of many values.
+    struct Read {
+      Type type;
+      std::string_view text;
+      std::int64_t integer = 0;
+    };
+    Read read(int i) const;
 
    private:
     sqlite3_stmt* stmt_;
@@ -133,7 +147,7 @@ class Database {
   // The image as it stands, without copying it: cheap whatever the size of the shop.
   FrozenSnapshot freeze();
   // A second database over the image as it stands, for reading it on another thread while this one
-  // goes on (the two share memory until either writes).
+  // goes on (the two share memory until either writes). One thread at a time may use it.
   std::unique_ptr<Database> readOnlyCopy();
 
   void migrate();

@@ -1,6 +1,10 @@
 #include "store/journal.h"
 
-#include <algorithm>
+#include <future>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "store/clock.h"
@@ -14,12 +18,19 @@ namespace {
 
 // ---- The chain ------------------------------------------------------------------------------
 
+// The text an entry's hash is taken over.
+void writeEntryText(std::string& out, std::string_view prev, std::string_view at, std::string_view type,
+                    std::string_view refId, std::string_view actorId, std::string_view digest) {
+  out.clear();
+  out.reserve(prev.size() + at.size() + type.size() + refId.size() + actorId.size() + digest.size() + 5);
+  out.append(prev).append("|").append(at).append("|").append(type).append("|").append(refId);
+  out.append("|").append(actorId).append("|").append(digest);
+}
+
 std::string entryHash(std::string_view prev, std::string_view at, std::string_view type, std::string_view refId,
                       std::string_view actorId, std::string_view digest) {
   std::string text;
-  text.reserve(prev.size() + at.size() + type.size() + refId.size() + actorId.size() + digest.size() + 5);
-  text.append(prev).append("|").append(at).append("|").append(type).append("|").append(refId);
-  text.append("|").append(actorId).append("|").append(digest);
+  writeEntryText(text, prev, at, type, refId, actorId, digest);
   return sha256Hex(text);
 }
 
@@ -65,54 +76,144 @@ std::optional<nlohmann::json> saleDigestRecord(Database& db, std::string_view sa
   return record;
 }
 
-JournalVerification verifyJournal(Database& db) {
+namespace {
+
+// Whether `hex` is the digest written as 64 lower-case hex digits, the way entries store it.
+bool isHexOf(const Sha256Digest& digest, std::string_view hex) {
+  static constexpr char kDigits[] = "0123456789abcdef";
+  if (hex.size() != 2 * digest.size()) return false;
+  for (std::size_t i = 0; i < digest.size(); ++i) {
+    if (hex[2 * i] != kDigits[digest[i] >> 4] || hex[2 * i + 1] != kDigits[digest[i] & 0x0F]) return false;
+  }
+  return true;
+}
+
+// The recomputed digests of the sales, found by id. Sale entries come in the order the sales were
+// written, so the next sale is tried first; any other id is looked up in an index made on the
+// first miss.
+class SaleDigestsById {
+ public:
+  explicit SaleDigestsById(std::vector<SaleDigest> digests) : digests_(std::move(digests)) {}
+
+  const SaleDigest* find(std::string_view saleId) {
+    if (next_ < digests_.size() && digests_[next_].saleId == saleId) return &digests_[next_++];
+    if (byId_.empty()) {
+      byId_.reserve(digests_.size());
+      for (std::size_t i = 0; i < digests_.size(); ++i) byId_.emplace(digests_[i].saleId, i);
+    }
+    const auto it = byId_.find(saleId);
+    if (it == byId_.end()) return nullptr;
+    next_ = it->second + 1;
+    return &digests_[it->second];
+  }
+
+ private:
+  std::vector<SaleDigest> digests_;
+  std::unordered_map<std::string_view, std::size_t> byId_;
+  std::size_t next_ = 0;
+};
+
+// Follows the chain from the first entry: each entry must name the hash of the one before and
+// hash to its own. `saleEntry(seq, saleId, digest)` is given each sale entry that passes; it
+// returns false to stop at that entry.
+template <class SaleEntry>
+JournalVerification followChain(Database& db, SaleEntry&& saleEntry) {
+  using Type = Database::Columns::Type;
+  enum Column { kSeq, kAt, kType, kRefId, kUserId, kDigest, kPrevHash, kHash };
   JournalVerification result;
-  result.entries = db.value("SELECT count(*) FROM journal").get<std::int64_t>();
-  const std::vector<SaleDigest> saleDigests = allSaleDigests(db);
-  auto recomputedDigest = [&](std::int64_t saleRow) -> std::optional<std::string> {
-    const auto it = std::lower_bound(saleDigests.begin(), saleDigests.end(), saleRow,
-                                     [](const SaleDigest& d, std::int64_t row) { return d.saleRow < row; });
-    if (it == saleDigests.end() || it->saleRow != saleRow) return std::nullopt;
-    return toHex(it->digest);
-  };
-
   std::string expected(GENESIS_HASH);
-  struct Broken {};
-  try {
-    // The columns are TEXT, so a value is text, NULL (the empty text) or a blob, which stands for no
-    // text and matches nothing. The sale an entry names is found in the same pass; a row slipped in
-    // below the first entry (seq 0 or negative) is read like any other.
-    db.each(
-        "SELECT j.seq, j.at, j.type, j.ref_id, j.user_id, j.digest, j.prev_hash, j.hash, "
-        "typeof(j.prev_hash) = 'blob', "
-        "typeof(j.at) = 'blob' OR typeof(j.type) = 'blob' OR typeof(j.ref_id) = 'blob' OR "
-        "typeof(j.user_id) = 'blob' OR typeof(j.digest) = 'blob' OR typeof(j.hash) = 'blob', "
-        "s.rowid "
-        "FROM journal j LEFT JOIN sales s ON j.type = 'sale' AND s.id = j.ref_id ORDER BY j.seq",
-        nullptr, [&](const Database::Columns& row) {
-          auto broken = [&](const char* reason) {
-            result.ok = false;
-            result.brokenAt = row.integer(0);
-            result.reason = reason;
-            throw Broken{};
-          };
-          const std::string prevHash = row.text(6);
-          if (row.integer(8) != 0 || prevHash != expected) broken("chain");
+  std::string hashed;
+  std::int64_t entries = 0;
+  // The columns are TEXT, so a value is text, NULL (the empty text) or a blob, which stands for no
+  // text and matches nothing. A row slipped in below the first entry (seq 0 or negative) is read
+  // like any other.
+  Database::Cursor journal(db, "SELECT seq, at, type, ref_id, user_id, digest, prev_hash, hash FROM journal ORDER BY seq");
+  while (journal.next()) {
+    ++entries;
+    const auto& row = journal.columns();
+    const auto broken = [&](const char* reason) {
+      result.ok = false;
+      result.brokenAt = row.integer(kSeq);
+      result.reason = reason;
+    };
+    const auto isBlob = [&](Column column) { return row.type(column) == Type::blob; };
+    if (isBlob(kPrevHash) || row.view(kPrevHash) != expected) {
+      broken("chain");
+      break;
+    }
+    const bool anyBlob =
+        isBlob(kAt) || isBlob(kType) || isBlob(kRefId) || isBlob(kUserId) || isBlob(kDigest) || isBlob(kHash);
+    const std::string_view type = row.view(kType);
+    const std::string_view refId = row.view(kRefId);
+    const std::string_view digest = row.view(kDigest);
+    const std::string_view hash = row.view(kHash);
+    writeEntryText(hashed, row.view(kPrevHash), row.view(kAt), type, refId, row.view(kUserId), digest);
+    if (anyBlob || !isHexOf(journalSha256(hashed), hash)) {
+      broken("hash");
+      break;
+    }
+    if (type == "sale" && !refId.empty() && !saleEntry(row.integer(kSeq), refId, digest)) {
+      broken("sale_modified");
+      break;
+    }
+    expected.assign(hash);
+  }
+  result.entries = result.ok ? entries : db.value("SELECT count(*) FROM journal").get<std::int64_t>();
+  return result;
+}
 
-          const std::string type = row.text(2);
-          const std::string refId = row.text(3);
-          const std::string digest = row.text(5);
-          std::string hash = row.text(7);
-          if (row.integer(9) != 0 || entryHash(prevHash, row.text(1), type, refId, row.text(4), digest) != hash) {
-            broken("hash");
-          }
-          if (type == "sale" && !refId.empty()) {
-            const auto recomputed = row.isNull(10) ? std::nullopt : recomputedDigest(row.integer(10));
-            if (!recomputed || *recomputed != digest) broken("sale_modified");
-          }
-          expected = std::move(hash);
-        });
-  } catch (const Broken&) {
+}  // namespace
+
+JournalVerification verifyJournal(Database& db) {
+  SaleDigestsById saleDigests(allSaleDigests(db));
+  return followChain(db, [&](std::int64_t, std::string_view saleId, std::string_view digest) {
+    const SaleDigest* sale = saleDigests.find(saleId);
+    return sale && isHexOf(sale->digest, digest);
+  });
+}
+
+JournalVerification verifyJournalSideBySide(Database& db, int slices) {
+  if (slices < 1) return verifyJournal(db);
+  // Copies first: from here on each connection is used by its own thread only.
+  std::vector<std::unique_ptr<Database>> copies;
+  for (int i = 0; i < slices; ++i) copies.push_back(db.readOnlyCopy());
+  std::vector<std::future<SliceDigests>> digests;
+  const std::vector<SaleSlice> cuts = sliceSales(db, slices);
+  for (std::size_t i = 0; i < cuts.size(); ++i) {
+    digests.push_back(std::async(std::launch::async, [copy = copies[i].get(), slice = cuts[i]] {
+      return sliceDigests(*copy, slice);
+    }));
+  }
+
+  // The sale entries met along the chain, compared once every digest is known.
+  struct SaleEntry {
+    std::int64_t seq;
+    std::size_t at;  // the sale's id, then its digest, in `texts`
+    std::size_t idLength;
+    std::size_t digestLength;
+  };
+  std::vector<SaleEntry> saleEntries;
+  std::string texts;
+  JournalVerification result = followChain(db, [&](std::int64_t seq, std::string_view saleId, std::string_view digest) {
+    saleEntries.push_back({seq, texts.size(), saleId.size(), digest.size()});
+    texts.append(saleId).append(digest);
+    return true;
+  });
+
+  std::vector<SliceDigests> done;
+  for (auto& slice : digests) done.push_back(slice.get());
+  SaleDigestsById saleDigests(mergeSliceDigests(std::move(done)));
+  for (const auto& entry : saleEntries) {
+    const std::string_view saleId(texts.data() + entry.at, entry.idLength);
+    const std::string_view digest(texts.data() + entry.at + entry.idLength, entry.digestLength);
+    const SaleDigest* sale = saleDigests.find(saleId);
+    if (!sale || !isHexOf(sale->digest, digest)) {
+      // Every entry met was before the first break of the chain, if any.
+      result.ok = false;
+      result.brokenAt = entry.seq;
+      result.reason = "sale_modified";
+      break;
+    }
   }
   return result;
 }

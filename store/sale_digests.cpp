@@ -2,9 +2,8 @@
 
 #include <algorithm>
 #include <charconv>
-#include <optional>
+#include <numeric>
 #include <stdexcept>
-#include <tuple>
 #include <unordered_set>
 #include <utility>
 
@@ -15,111 +14,154 @@
 namespace qasirola::store {
 namespace {
 
+using Type = Database::Columns::Type;
+
 // The sales, their lines and their payments, each read in the order the rows were written (rowid),
 // which needs no sorting: a shop writes a sale's lines and payments together with the sale. Each
-// query gives its grouping key, its sort key within the sale, whether every value is of its column's
-// declared kind (`plain`), then the values in the order of their field names, the order canonical
-// JSON writes them. A sale with any other value, or whose rows are not all where the pass expects
-// them, is written by saleDigestRecord itself.
+// query gives its grouping key, its sort key within the sale, then the values in the order of their
+// field names, the order canonical JSON writes them. A sale with a value of another kind than its
+// field's, or whose rows are not all where the pass expects them, is written by saleDigestRecord
+// itself.
 constexpr std::string_view kSalesSql = R"sql(
-SELECT id, rowid,
-       typeof(change_due) IN ('integer', 'null') AND typeof(cost_total) IN ('integer', 'null')
-         AND typeof(created_at) <> 'blob' AND typeof(credit) IN ('integer', 'null')
-         AND typeof(customer_id) <> 'blob' AND typeof(discount) IN ('integer', 'null')
-         AND typeof(number) IN ('integer', 'null') AND typeof(paid) IN ('integer', 'null')
-         AND typeof(subtotal) IN ('integer', 'null') AND typeof(tax) IN ('integer', 'null')
-         AND typeof(total) IN ('integer', 'null') AND typeof(user_id) <> 'blob'
-         AND typeof(channel) <> 'blob' AND typeof(delivery_fee) IN ('integer', 'null'),
-       change_due, cost_total, created_at, credit, customer_id, discount, id, number, paid, subtotal, tax, total,
-       user_id, channel, delivery_fee
-  FROM sales WHERE typeof(id) = 'text' ORDER BY rowid
+SELECT id, rowid, change_due, cost_total, created_at, credit, customer_id, discount, id, number, paid, subtotal, tax,
+       total, user_id, channel, delivery_fee
+  FROM sales WHERE rowid BETWEEN ?1 AND ?2 AND typeof(id) = 'text' ORDER BY rowid
 )sql";
 
 constexpr std::string_view kLinesSql = R"sql(
-SELECT sale_id, id,
-       typeof(id) = 'text'
-         AND typeof(cart_discount) IN ('integer', 'null') AND typeof(color_id) <> 'blob'
-         AND typeof(line_discount) IN ('integer', 'null') AND typeof(name) <> 'blob'
-         AND typeof(product_id) <> 'blob' AND typeof(qty) IN ('integer', 'null') AND typeof(size_id) <> 'blob'
-         AND typeof(tax) IN ('integer', 'null') AND typeof(total) IN ('integer', 'null')
-         AND typeof(unit_cost) IN ('integer', 'null') AND typeof(unit_price) IN ('integer', 'null'),
-       cart_discount, color_id, id, line_discount, name, product_id, qty, size_id, tax, total, unit_cost, unit_price
-  FROM sale_lines WHERE typeof(sale_id) = 'text' ORDER BY rowid
+SELECT sale_id, id, cart_discount, color_id, id, line_discount, name, product_id, qty, size_id, tax, total, unit_cost,
+       unit_price
+  FROM sale_lines WHERE rowid BETWEEN ?1 AND ?2 AND typeof(sale_id) = 'text' ORDER BY rowid
 )sql";
 
 constexpr std::string_view kPaymentsSql = R"sql(
-SELECT sale_id, method, typeof(method) = 'text' AND typeof(amount) = 'integer', amount, method
-  FROM sale_payments WHERE typeof(sale_id) = 'text' ORDER BY rowid
+SELECT sale_id, method, amount, method
+  FROM sale_payments WHERE rowid BETWEEN ?1 AND ?2 AND typeof(sale_id) = 'text' ORDER BY rowid
 )sql";
 
 constexpr int kKeyColumn = 0;
 constexpr int kSortColumn = 1;
 constexpr int kSaleRowColumn = 1;  // a sale's own row sorts nothing: it gives its rowid there
-constexpr int kPlainColumn = 2;
-constexpr int kFirstValue = 3;
+constexpr int kFirstValue = 2;
 
 enum class Kind { integer, text };
 
 struct Field {
-  std::string_view name;
+  std::string_view key;  // the field's name as canonical JSON writes it, with its colon
   Kind kind;
+  bool nullable = true;
 };
 
 // The fields of each part in the order of the query's values (their names' order).
 constexpr Field kSaleFields[] = {
-    {"change_due", Kind::integer}, {"cost_total", Kind::integer}, {"created_at", Kind::text},
-    {"credit", Kind::integer},     {"customer_id", Kind::text},   {"discount", Kind::integer},
-    {"id", Kind::text},            {"number", Kind::integer},     {"paid", Kind::integer},
-    {"subtotal", Kind::integer},   {"tax", Kind::integer},        {"total", Kind::integer},
-    {"user_id", Kind::text},
+    {"\"change_due\":", Kind::integer}, {"\"cost_total\":", Kind::integer}, {"\"created_at\":", Kind::text},
+    {"\"credit\":", Kind::integer},     {"\"customer_id\":", Kind::text},   {"\"discount\":", Kind::integer},
+    {"\"id\":", Kind::text},            {"\"number\":", Kind::integer},     {"\"paid\":", Kind::integer},
+    {"\"subtotal\":", Kind::integer},   {"\"tax\":", Kind::integer},        {"\"total\":", Kind::integer},
+    {"\"user_id\":", Kind::text},
 };
+// Channel and delivery fee follow, read apart: they belong to the record only for a sale that is
+// not a counter sale.
+constexpr Field kChannelField{"\"channel\":", Kind::text};
+constexpr Field kDeliveryFeeField{"\"delivery_fee\":", Kind::integer};
 constexpr int kChannelColumn = kFirstValue + static_cast<int>(std::size(kSaleFields));
 constexpr int kDeliveryFeeColumn = kChannelColumn + 1;
 
 constexpr Field kLineFields[] = {
-    {"cart_discount", Kind::integer}, {"color_id", Kind::text},  {"id", Kind::text},
-    {"line_discount", Kind::integer}, {"name", Kind::text},      {"product_id", Kind::text},
-    {"qty", Kind::integer},           {"size_id", Kind::text},   {"tax", Kind::integer},
-    {"total", Kind::integer},         {"unit_cost", Kind::integer}, {"unit_price", Kind::integer},
+    {"\"cart_discount\":", Kind::integer}, {"\"color_id\":", Kind::text},     {"\"id\":", Kind::text, false},
+    {"\"line_discount\":", Kind::integer}, {"\"name\":", Kind::text},         {"\"product_id\":", Kind::text},
+    {"\"qty\":", Kind::integer},           {"\"size_id\":", Kind::text},      {"\"tax\":", Kind::integer},
+    {"\"total\":", Kind::integer},         {"\"unit_cost\":", Kind::integer}, {"\"unit_price\":", Kind::integer},
 };
 
-constexpr Field kPaymentFields[] = {{"amount", Kind::integer}, {"method", Kind::text}};
+constexpr Field kPaymentFields[] = {{"\"amount\":", Kind::integer, false}, {"\"method\":", Kind::text, false}};
 
-void appendValue(std::string& out, const Database::Columns& row, int column, Kind kind) {
-  if (row.isNull(column)) {
-    out += "null";
-  } else if (kind == Kind::text) {
-    appendCanonicalText(out, row.text(column));
-  } else {
-    char digits[24];
-    const auto end = std::to_chars(digits, digits + sizeof digits, row.integer(column)).ptr;
-    out.append(digits, end);
+// Writes the field's stored value as canonical JSON writes it for the record read through the
+// database; false when the value is not of the field's kind, for which that text would differ.
+bool appendValue(std::string& out, const Database::Columns& row, int column, const Field& field) {
+  const auto value = row.read(column);
+  switch (value.type) {
+    case Type::null:
+      out += "null";
+      return field.nullable;
+    case Type::text:
+      if (field.kind != Kind::text) return false;
+      appendCanonicalText(out, value.text);
+      return true;
+    case Type::integer: {
+      if (field.kind != Kind::integer) return false;
+      char digits[24];
+      const auto end = std::to_chars(digits, digits + sizeof digits, value.integer).ptr;
+      out.append(digits, end);
+      return true;
+    }
+    default:
+      return false;
   }
 }
 
-void appendFieldName(std::string& out, std::string_view name) {
-  out.push_back('"');
-  out.append(name);
-  out += "\":";
-}
-
+// Writes the record of `fields` from the row's values; false, with `out` unfinished, when a value
+// is not of its field's kind.
 template <std::size_t N>
-void appendRecord(std::string& out, const Database::Columns& row, const Field (&fields)[N]) {
-  out.push_back('{');
+bool appendRecord(std::string& out, const Database::Columns& row, const Field (&fields)[N]) {
   for (std::size_t i = 0; i < N; ++i) {
-    if (i > 0) out.push_back(',');
-    appendFieldName(out, fields[i].name);
-    appendValue(out, row, kFirstValue + static_cast<int>(i), fields[i].kind);
+    out.append(i == 0 ? "{" : ",");
+    out.append(fields[i].key);
+    if (!appendValue(out, row, kFirstValue + static_cast<int>(i), fields[i])) return false;
   }
-  out.push_back('}');
+  out.append("}");
+  return true;
 }
+
+// A line or a payment of the sale being read: its sort keys and its text. The list keeps its
+// strings from one sale to the next so that a busy year's pass allocates almost nothing.
+struct Part {
+  std::string key;
+  std::int64_t amount = 0;
+  std::string text;
+};
+
+class Parts {
+ public:
+  void clear() { size_ = 0; }
+  Part& add() {
+    if (size_ == parts_.size()) parts_.emplace_back();
+    Part& part = parts_[size_++];
+    part.key.clear();
+    part.amount = 0;
+    part.text.clear();
+    return part;
+  }
+  // The texts joined by commas, in the order of their keys.
+  void appendSorted(std::string& out) {
+    order_.resize(size_);
+    std::iota(order_.begin(), order_.end(), std::size_t{0});
+    std::sort(order_.begin(), order_.end(), [this](std::size_t a, std::size_t b) {
+      const Part& x = parts_[a];
+      const Part& y = parts_[b];
+      if (x.key != y.key) return x.key < y.key;
+      if (x.amount != y.amount) return x.amount < y.amount;
+      return x.text < y.text;
+    });
+    for (std::size_t i = 0; i < size_; ++i) {
+      if (i > 0) out.push_back(',');
+      out += parts_[order_[i]].text;
+    }
+  }
+
+ private:
+  std::vector<Part> parts_;
+  std::vector<std::size_t> order_;
+  std::size_t size_ = 0;
+};
 
 // One sale's record as the pass writes it.
 struct SaleGroup {
+  std::string id;
   std::string sale;
   std::string online;
-  std::vector<std::pair<std::string, std::string>> lines;  // by id
-  std::vector<std::tuple<std::string, std::int64_t, std::string>> payments;  // by method and amount
+  Parts lines;     // by id
+  Parts payments;  // by method and amount
   bool plain = true;
 
   void clear() {
@@ -130,16 +172,10 @@ struct SaleGroup {
     plain = true;
   }
 
-  std::string text() {
-    std::sort(lines.begin(), lines.end());
-    std::sort(payments.begin(), payments.end());
-    std::string out;
-    out.reserve(sale.size() + online.size() + 200 * lines.size() + 40 * payments.size() + 48);
+  void writeText(std::string& out) {
+    out.clear();
     out += "{\"lines\":[";
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-      if (i > 0) out.push_back(',');
-      out += lines[i].second;
-    }
+    lines.appendSorted(out);
     out += "],";
     if (!online.empty()) {
       out += "\"online\":";
@@ -147,14 +183,10 @@ struct SaleGroup {
       out += ',';
     }
     out += "\"payments\":[";
-    for (std::size_t i = 0; i < payments.size(); ++i) {
-      if (i > 0) out.push_back(',');
-      out += std::get<2>(payments[i]);
-    }
+    payments.appendSorted(out);
     out += "],\"sale\":";
     out += sale;
     out += '}';
-    return out;
   }
 };
 
@@ -162,16 +194,16 @@ struct SaleGroup {
 // the sale's own row. A row of the next sale ends the sale; any other row is out of place, and its
 // sale is noted in `misplaced` to be read by a query of its own.
 template <class Take>
-void takeRowsOf(Database::Cursor& cursor, bool& more, const std::string& saleId, const std::optional<std::string>& nextId,
+void takeRowsOf(Database::Cursor& cursor, bool& more, std::string_view saleId, const std::string_view* nextId,
                 std::unordered_set<std::string>& misplaced, Take&& take) {
   while (more) {
-    std::string key = cursor.columns().text(kKeyColumn);
+    const std::string_view key = cursor.columns().view(kKeyColumn);
     if (key == saleId) {
       take(cursor.columns());
     } else if (nextId && key == *nextId) {
       return;
     } else {
-      misplaced.insert(std::move(key));
+      misplaced.emplace(key);
     }
     more = cursor.next();
   }
@@ -179,62 +211,64 @@ void takeRowsOf(Database::Cursor& cursor, bool& more, const std::string& saleId,
 
 }  // namespace
 
-void eachSaleDigestText(
-    Database& db, const std::function<void(std::int64_t saleRow, std::string_view saleId, const std::string& text)>& fn) {
+void eachSaleDigestText(Database& db, const SaleSlice& slice, const std::function<void(const SaleDigestText&)>& fn) {
   std::vector<std::pair<std::int64_t, std::string>> unusual;
   std::unordered_set<std::string> misplaced;
   {
-    Database::Cursor sales(db, kSalesSql);
-    Database::Cursor lines(db, kLinesSql);
-    Database::Cursor payments(db, kPaymentsSql);
+    Database::Cursor sales(db, kSalesSql, Params::array({slice.firstSale, slice.lastSale}));
+    Database::Cursor lines(db, kLinesSql, Params::array({slice.firstLine, slice.lastLine}));
+    Database::Cursor payments(db, kPaymentsSql, Params::array({slice.firstPayment, slice.lastPayment}));
     bool moreLines = lines.next();
     bool morePayments = payments.next();
     SaleGroup group;
+    std::string text;
     for (bool moreSales = sales.next(); moreSales;) {
       const auto& row = sales.columns();
-      const std::string saleId = row.text(kKeyColumn);
-      const std::int64_t saleRow = row.integer(kSaleRowColumn);
       group.clear();
-      group.plain = row.integer(kPlainColumn) != 0;
-      appendRecord(group.sale, row, kSaleFields);
-      // Channel and delivery fee belong to the record only for a sale that is not a counter sale.
-      if (row.isNull(kChannelColumn) || row.text(kChannelColumn) != "shop") {
-        group.online += "{\"channel\":";
-        appendValue(group.online, row, kChannelColumn, Kind::text);
-        group.online += ",\"delivery_fee\":";
-        appendValue(group.online, row, kDeliveryFeeColumn, Kind::integer);
-        group.online += '}';
+      group.id.assign(row.view(kKeyColumn));
+      const std::int64_t saleRow = row.integer(kSaleRowColumn);
+      group.plain = appendRecord(group.sale, row, kSaleFields);
+      if (row.type(kChannelColumn) != Type::text || row.view(kChannelColumn) != "shop") {
+        group.online.append("{");
+        group.online.append(kChannelField.key);
+        group.plain = appendValue(group.online, row, kChannelColumn, kChannelField) && group.plain;
+        group.online.append(",");
+        group.online.append(kDeliveryFeeField.key);
+        group.plain = appendValue(group.online, row, kDeliveryFeeColumn, kDeliveryFeeField) && group.plain;
+        group.online.append("}");
       }
-      // One sale ahead: the next sale's first row ends this one's.
+      // One sale ahead: the next sale's first row ends this one's. Its id stays readable while the
+      // other two queries step.
       moreSales = sales.next();
-      const std::optional<std::string> nextId =
-          moreSales ? std::optional<std::string>(sales.columns().text(kKeyColumn)) : std::nullopt;
+      const std::string_view nextSale = moreSales ? sales.columns().view(kKeyColumn) : std::string_view();
+      const std::string_view* nextId = moreSales ? &nextSale : nullptr;
 
-      takeRowsOf(lines, moreLines, saleId, nextId, misplaced, [&](const Database::Columns& line) {
-        if (line.integer(kPlainColumn) == 0) group.plain = false;
+      takeRowsOf(lines, moreLines, group.id, nextId, misplaced, [&](const Database::Columns& line) {
         if (!group.plain) return;
-        std::string text;
-        appendRecord(text, line, kLineFields);
-        group.lines.emplace_back(line.text(kSortColumn), std::move(text));
+        Part& part = group.lines.add();
+        group.plain = appendRecord(part.text, line, kLineFields);
+        part.key.assign(line.view(kSortColumn));
       });
-      takeRowsOf(payments, morePayments, saleId, nextId, misplaced, [&](const Database::Columns& payment) {
-        if (payment.integer(kPlainColumn) == 0) group.plain = false;
+      takeRowsOf(payments, morePayments, group.id, nextId, misplaced, [&](const Database::Columns& payment) {
         if (!group.plain) return;
-        std::string text;
-        appendRecord(text, payment, kPaymentFields);
-        group.payments.emplace_back(payment.text(kSortColumn), payment.integer(kFirstValue), std::move(text));
+        Part& part = group.payments.add();
+        group.plain = appendRecord(part.text, payment, kPaymentFields);
+        part.key.assign(payment.view(kSortColumn));
+        part.amount = payment.integer(kFirstValue);
       });
       if (group.plain) {
-        fn(saleRow, saleId, group.text());
+        group.writeText(text);
+        fn({saleRow, group.id, text, false});
       } else {
-        unusual.emplace_back(saleRow, saleId);
+        unusual.emplace_back(saleRow, group.id);
       }
     }
   }
 
   // After the pass, so that no other statement steps while it reads: sales with a value of an
-  // unusual kind, then those with a row out of place (whose text above was short of it).
-  const auto writeItself = [&](std::int64_t saleRow, const std::string& saleId) {
+  // unusual kind, then those with a row out of place (whose text above was short of it), which may
+  // be sales of another slice.
+  const auto readApart = [&](std::int64_t saleRow, const std::string& saleId) {
     const auto record = saleDigestRecord(db, saleId);
     if (!record) return;
     std::string text;
@@ -243,36 +277,122 @@ void eachSaleDigestText(
     } catch (const std::invalid_argument&) {
       return;  // binary data where a sale holds text or numbers: its digest matches nothing
     }
-    fn(saleRow, saleId, text);
+    fn({saleRow, saleId, text, true});
   };
   for (const auto& [saleRow, saleId] : unusual) {
     misplaced.erase(saleId);
-    writeItself(saleRow, saleId);
+    readApart(saleRow, saleId);
   }
   for (const auto& saleId : misplaced) {
     const auto saleRow = db.value("SELECT rowid FROM sales WHERE id = ? AND typeof(id) = 'text'", Params::array({saleId}));
-    if (saleRow.is_number_integer()) writeItself(saleRow.get<std::int64_t>(), saleId);
+    if (saleRow.is_number_integer()) readApart(saleRow.get<std::int64_t>(), saleId);
   }
 }
 
-std::vector<SaleDigest> allSaleDigests(Database& db) {
-  std::vector<SaleDigest> digests;
-  eachSaleDigestText(db, [&](std::int64_t saleRow, std::string_view, const std::string& text) {
-    digests.push_back({saleRow, journalSha256(text)});
+SliceDigests sliceDigests(Database& db, const SaleSlice& slice) {
+  SliceDigests digests;
+  eachSaleDigestText(db, slice, [&](const SaleDigestText& sale) {
+    auto& into = sale.readApart ? digests.readApart : digests.passed;
+    into.push_back({sale.saleRow, std::string(sale.saleId), journalSha256(sale.text)});
   });
-  // A sale given again comes later with its right text: the last of each row stays.
-  std::stable_sort(digests.begin(), digests.end(),
-                   [](const SaleDigest& a, const SaleDigest& b) { return a.saleRow < b.saleRow; });
-  std::vector<SaleDigest> last;
-  last.reserve(digests.size());
-  for (const auto& digest : digests) {
-    if (!last.empty() && last.back().saleRow == digest.saleRow) {
-      last.back() = digest;
+  return digests;
+}
+
+std::vector<SaleDigest> mergeSliceDigests(std::vector<SliceDigests> slices) {
+  const auto byRow = [](const SaleDigest& a, const SaleDigest& b) { return a.saleRow < b.saleRow; };
+  std::vector<SaleDigest> passed;
+  std::vector<SaleDigest> readApart;
+  for (auto& slice : slices) {
+    if (passed.empty()) {
+      passed = std::move(slice.passed);
     } else {
-      last.push_back(digest);
+      passed.insert(passed.end(), std::make_move_iterator(slice.passed.begin()),
+                    std::make_move_iterator(slice.passed.end()));
+    }
+    readApart.insert(readApart.end(), std::make_move_iterator(slice.readApart.begin()),
+                     std::make_move_iterator(slice.readApart.end()));
+  }
+  if (readApart.empty()) return passed;
+  std::stable_sort(readApart.begin(), readApart.end(), byRow);
+  // Both ordered by row: a sale read apart replaces what the pass gave for it.
+  std::vector<SaleDigest> merged;
+  merged.reserve(passed.size() + readApart.size());
+  auto next = readApart.begin();
+  for (auto& digest : passed) {
+    while (next != readApart.end() && next->saleRow < digest.saleRow) merged.push_back(std::move(*next++));
+    if (next != readApart.end() && next->saleRow == digest.saleRow) continue;
+    merged.push_back(std::move(digest));
+  }
+  while (next != readApart.end()) merged.push_back(std::move(*next++));
+  // A sale read apart by two slices is given twice, with the same text.
+  merged.erase(std::unique(merged.begin(), merged.end(),
+                           [](const SaleDigest& a, const SaleDigest& b) { return a.saleRow == b.saleRow; }),
+               merged.end());
+  return merged;
+}
+
+std::vector<SaleDigest> allSaleDigests(Database& db) {
+  std::vector<SliceDigests> whole;
+  whole.push_back(sliceDigests(db, SaleSlice{}));
+  return mergeSliceDigests(std::move(whole));
+}
+
+namespace {
+
+// The first row of `table` (sale_lines or sale_payments) from which on the rows belong to sales
+// at or after the sale row `saleRow`, found by halving on the rowids: rows follow their sales.
+std::int64_t firstRowFromSale(Database& db, std::string_view table, std::int64_t saleRow) {
+  const std::string bounds = "SELECT min(rowid) AS first, max(rowid) AS last FROM " + std::string(table);
+  const std::string saleOf = "SELECT s.rowid FROM " + std::string(table) +
+                             " r JOIN sales s ON s.id = r.sale_id WHERE r.rowid >= ? ORDER BY r.rowid LIMIT 1";
+  const auto range = db.get(bounds);
+  if (!range || !(*range)["first"].is_number_integer()) return SaleSlice::kLast;
+  // The answer lies in [low, high + 1]; high + 1 when no row belongs to a sale that late. A row at
+  // the very first rowid stays with the slice before, so the cut minus one is always a rowid.
+  std::int64_t low = std::max((*range)["first"].get<std::int64_t>(), SaleSlice::kFirst + 1);
+  std::int64_t high = (*range)["last"].get<std::int64_t>();
+  if (high == SaleSlice::kLast) return SaleSlice::kLast;
+  ++high;
+  while (low < high) {
+    const std::int64_t middle = low + (high - low) / 2;
+    const Value sale = db.value(saleOf, Params::array({middle}));
+    if (!sale.is_number_integer() || sale.get<std::int64_t>() >= saleRow) {
+      high = middle;
+    } else {
+      low = middle + 1;
     }
   }
-  return last;
+  return low;
+}
+
+}  // namespace
+
+std::vector<SaleSlice> sliceSales(Database& db, int count) {
+  std::vector<SaleSlice> slices(static_cast<std::size_t>(std::max(count, 1)));
+  const auto range = db.get("SELECT min(rowid) AS first, max(rowid) AS last FROM sales");
+  if (slices.size() == 1 || !range || !(*range)["first"].is_number_integer()) return {SaleSlice{}};
+  const auto first = (*range)["first"].get<std::int64_t>();
+  const auto last = (*range)["last"].get<std::int64_t>();
+  // In unsigned arithmetic: the rowids may span the whole range of a 64-bit number.
+  const auto span = static_cast<std::uint64_t>(last) - static_cast<std::uint64_t>(first);
+  if (span == 0) return {SaleSlice{}};
+  const std::uint64_t n = slices.size();
+  std::int64_t line = SaleSlice::kFirst;
+  std::int64_t payment = SaleSlice::kFirst;
+  for (std::size_t i = 1; i < slices.size(); ++i) {
+    const std::uint64_t offset = span / n * i + span % n * i / n;  // span * i / n without overflow
+    const auto cut = static_cast<std::int64_t>(static_cast<std::uint64_t>(first) + offset + 1);
+    // Cuts that never go back, whatever order the rows stand in.
+    line = std::max(line, firstRowFromSale(db, "sale_lines", cut));
+    payment = std::max(payment, firstRowFromSale(db, "sale_payments", cut));
+    slices[i - 1].lastSale = cut - 1;
+    slices[i].firstSale = cut;
+    slices[i - 1].lastLine = line - 1;
+    slices[i].firstLine = line;
+    slices[i - 1].lastPayment = payment - 1;
+    slices[i].firstPayment = payment;
+  }
+  return slices;
 }
 
 }  // namespace qasirola::store

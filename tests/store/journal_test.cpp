@@ -200,6 +200,13 @@ TEST_F(JournalTest, ReportsTheFirstTamperedEntryAndWhy) {
     EXPECT_EQ(result.reason, c.reason);
     EXPECT_EQ(result.brokenAt, expectedSeq);
     EXPECT_EQ(result.entries, c.entriesAfter);
+    // The sales cut in slices read side by side find the same first break.
+    for (const int slices : {1, 2, 3}) {
+      const auto sideBySide = verifyJournalSideBySide(*t.db, slices);
+      EXPECT_EQ(sideBySide.reason, result.reason) << slices;
+      EXPECT_EQ(sideBySide.brokenAt, result.brokenAt) << slices;
+      EXPECT_EQ(sideBySide.entries, result.entries) << slices;
+    }
   }
 }
 
@@ -266,9 +273,9 @@ TEST_F(JournalTest, TheOrderedPassWritesEverySaleAsItsDigestRecord) {
 
   // The last text given for a sale is its text.
   std::map<std::string, std::string> texts;
-  eachSaleDigestText(*db, [&](std::int64_t saleRow, std::string_view saleId, const std::string& text) {
-    EXPECT_EQ(db->value("SELECT rowid FROM sales WHERE id = ?", json::array({saleId})), saleRow) << saleId;
-    texts[std::string(saleId)] = text;
+  eachSaleDigestText(*db, [&](const SaleDigestText& sale) {
+    EXPECT_EQ(db->value("SELECT rowid FROM sales WHERE id = ?", json::array({sale.saleId})), sale.saleRow) << sale.saleId;
+    texts[std::string(sale.saleId)] = sale.text;
   });
   const auto ids = db->all("SELECT id FROM sales");
   EXPECT_EQ(texts.size(), ids.size());
@@ -282,7 +289,21 @@ TEST_F(JournalTest, TheOrderedPassWritesEverySaleAsItsDigestRecord) {
   ASSERT_EQ(digests.size(), ids.size());
   for (const auto& digest : digests) {
     const std::string id = db->value("SELECT id FROM sales WHERE rowid = ?", json::array({digest.saleRow}));
+    EXPECT_EQ(digest.saleId, id);
     EXPECT_EQ(toHex(digest.digest), sha256Hex(canonicalJson(*saleDigestRecord(*db, id)))) << id;
+  }
+
+  // Cut in slices, rows out of place may stand in another slice than their sale's: merged, the
+  // digests are the same.
+  for (const int count : {2, 3, 5, 12}) {
+    std::vector<SliceDigests> slices;
+    for (const auto& slice : sliceSales(*db, count)) slices.push_back(sliceDigests(*db, slice));
+    const auto merged = mergeSliceDigests(std::move(slices));
+    ASSERT_EQ(merged.size(), digests.size()) << count;
+    for (std::size_t i = 0; i < merged.size(); ++i) {
+      EXPECT_EQ(merged[i].saleRow, digests[i].saleRow) << count;
+      EXPECT_EQ(merged[i].digest, digests[i].digest) << count << " " << digests[i].saleId;
+    }
   }
 }
 
