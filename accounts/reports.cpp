@@ -157,23 +157,31 @@ std::vector<store::Row> topProducts(const store::DomainContext& ctx, const Perio
                                     const std::optional<std::string>& channel) {
   access::requirePermission(ctx, "reports");
   const auto products = productSales(ctx.db, period, checkedChannel(channel));
-  const auto names = ctx.db.all("SELECT id, name FROM products ORDER BY name, id");
+  // By name, then the best first: equal revenues stay in name order. Records are made only for
+  // the products shown.
+  struct Ranked {
+    std::string name;
+    const std::string* id;
+    const ProductSales* sold;
+  };
+  std::vector<Ranked> ranked;
+  ctx.db.each("SELECT id, name FROM products ORDER BY name, id", nullptr, [&](const store::Database::Columns& row) {
+    const auto found = products.find(std::string(row.view(0)));
+    if (found != products.end()) ranked.push_back({row.text(1), &found->first, &found->second});
+  });
+  std::stable_sort(ranked.begin(), ranked.end(),
+                   [](const Ranked& a, const Ranked& b) { return a.sold->revenue > b.sold->revenue; });
+  ranked.resize(std::min<std::size_t>(ranked.size(), static_cast<std::size_t>(std::clamp<std::int64_t>(limit, 1, 200))));
   std::vector<store::Row> rows;
-  for (const auto& product : names) {
-    const auto found = products.find(product["id"].get<std::string>());
-    if (found == products.end()) continue;
-    const auto& sold = found->second;
-    rows.push_back({{"product_id", found->first},
-                    {"name", product["name"]},
+  for (const auto& product : ranked) {
+    const auto& sold = *product.sold;
+    rows.push_back({{"product_id", *product.id},
+                    {"name", product.name},
                     {"qty", sold.qty},
                     {"revenue", sold.revenue},
                     {"cost", sold.cost},
                     {"profit", sold.revenue - sold.cost}});
   }
-  std::stable_sort(rows.begin(), rows.end(), [](const store::Row& a, const store::Row& b) {
-    return a["revenue"].get<std::int64_t>() > b["revenue"].get<std::int64_t>();
-  });
-  rows.resize(std::min<std::size_t>(rows.size(), static_cast<std::size_t>(std::clamp<std::int64_t>(limit, 1, 200))));
   return forViewer(ctx, rows);
 }
 

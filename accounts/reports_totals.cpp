@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <unordered_map>
 
 #include "store/clock.h"
 #include "store/database.h"
@@ -112,14 +113,28 @@ std::map<std::string, ProductSales> productSales(store::Database& db, const Peri
   if (!parts) return scanProductSales(db, period, channel);
   auto products = scanProductSales(db, parts->head, channel);
   add(products, scanProductSales(db, parts->tail, channel));
+  // Summed here in the order the rows are kept (by month): a shop of many products has a row for
+  // most of them each month, which a GROUP BY would sort.
+  struct MonthsSold {
+    ProductSales sold;
+    std::int64_t lines = 0;
+  };
+  std::unordered_map<std::string, MonthsSold> byProduct;
+  std::string id;
+  db.each(R"(SELECT product_id, qty, revenue, cost, lines FROM product_sales_monthly
+             WHERE month >= ?1 AND month < ?2 AND (?3 IS NULL OR channel = ?3))",
+          store::Params::array({parts->firstKey, parts->endKey, channel ? store::Value(*channel) : store::Value()}),
+          [&](const store::Database::Columns& row) {
+            id.assign(row.view(0));
+            auto& product = byProduct.try_emplace(id).first->second;
+            product.sold.qty += row.integer(1);
+            product.sold.revenue += row.integer(2);
+            product.sold.cost += row.integer(3);
+            product.lines += row.integer(4);
+          });
   std::map<std::string, ProductSales> months;
-  for (const auto& row : db.all(R"(SELECT product_id, sum(qty) AS qty, sum(revenue) AS revenue, sum(cost) AS cost
-                                   FROM product_sales_monthly
-                                   WHERE month >= ?1 AND month < ?2 AND (?3 IS NULL OR channel = ?3)
-                                   GROUP BY product_id HAVING sum(lines) > 0)",
-                                store::Params::array({parts->firstKey, parts->endKey,
-                                                      channel ? store::Value(*channel) : store::Value()}))) {
-    months[row["product_id"].get<std::string>()] = {integerOrZero(row["qty"]), integerOrZero(row["revenue"]), integerOrZero(row["cost"])};
+  for (const auto& [product, sold] : byProduct) {
+    if (sold.lines > 0) months.emplace(product, sold.sold);
   }
   add(products, months);
   return products;

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -76,7 +77,12 @@ class Rows {
     Value digest = fieldValue(f[6]);
     if (f[6] == "*") {
       const auto record = ref.is_string() ? saleDigestRecord(db_, ref.get<std::string>()) : std::nullopt;
-      digest = record ? sha256Hex(canonicalJson(*record)) : std::string("*");
+      digest = std::string("*");
+      try {
+        if (record) digest = sha256Hex(canonicalJson(*record));
+      } catch (const std::invalid_argument&) {
+        // A sale holding binary data has no digest text: its entry keeps "*".
+      }
     }
     Value prev = f[7] == "*" ? Value(lastHash_) : fieldValue(f[7]);
     Value hash = fieldValue(f[8]);

@@ -78,6 +78,11 @@ std::optional<std::chrono::system_clock::time_point> parseIso(std::string_view t
   tm.tm_min = minute;
   tm.tm_sec = second;
   const std::time_t t = timegm(&tm);
+  // The clock counts in nanoseconds, a few centuries either side of 1970: an instant beyond (a year
+  // 9999 from a peer, say) is no instant this program can hold.
+  constexpr auto kReach = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::duration::max()).count() -
+                          std::int64_t{2} * 86400;
+  if (t > kReach || t < -kReach) return std::nullopt;
   return std::chrono::system_clock::from_time_t(t) + std::chrono::milliseconds(millis) -
          std::chrono::minutes(offsetMinutes);
 }

@@ -136,18 +136,26 @@ JournalVerification followChain(Database& db, SaleEntry&& saleEntry) {
       result.brokenAt = row.integer(kSeq);
       result.reason = reason;
     };
-    const auto isBlob = [&](Column column) { return row.type(column) == Type::blob; };
-    if (isBlob(kPrevHash) || row.view(kPrevHash) != expected) {
+    bool anyBlob = false;
+    // A column's value as the hash reads it: NULL is the empty text, a number its digits.
+    const auto text = [&](Column column) {
+      const auto value = row.read(column);
+      if (value.type == Type::text) return value.text;
+      anyBlob = anyBlob || value.type == Type::blob;
+      return value.type == Type::null ? std::string_view() : row.view(column);
+    };
+    const std::string_view prevHash = text(kPrevHash);
+    if (anyBlob || prevHash != expected) {
       broken("chain");
       break;
     }
-    const bool anyBlob =
-        isBlob(kAt) || isBlob(kType) || isBlob(kRefId) || isBlob(kUserId) || isBlob(kDigest) || isBlob(kHash);
-    const std::string_view type = row.view(kType);
-    const std::string_view refId = row.view(kRefId);
-    const std::string_view digest = row.view(kDigest);
-    const std::string_view hash = row.view(kHash);
-    writeEntryText(hashed, row.view(kPrevHash), row.view(kAt), type, refId, row.view(kUserId), digest);
+    const std::string_view at = text(kAt);
+    const std::string_view type = text(kType);
+    const std::string_view refId = text(kRefId);
+    const std::string_view userId = text(kUserId);
+    const std::string_view digest = text(kDigest);
+    const std::string_view hash = text(kHash);
+    writeEntryText(hashed, prevHash, at, type, refId, userId, digest);
     if (anyBlob || !isHexOf(journalSha256(hashed), hash)) {
       broken("hash");
       break;

@@ -6,6 +6,7 @@
 
 #include "app/app_fixture.h"
 #include "app/error_reply.h"
+#include "store/clock.h"
 
 namespace qasirola::app::testing {
 namespace {
@@ -100,7 +101,9 @@ TEST_F(DocumentCommandsTest, JunkArgumentsGetTheOperationsMessage) {
     EXPECT_EQ(error["code"], "invalid_args") << args.dump();
     EXPECT_EQ(error["message"], REQUEST_MALFORMED) << args.dump();
   }
-  EXPECT_EQ(ok("documentYearTotals", {{"type", "invoice"}, {"year", 2026}})["count"], 1);
+  // The invoice issued above counts in this year's totals.
+  const int year = std::stoi(store::localDate().substr(0, 4));
+  EXPECT_EQ(ok("documentYearTotals", {{"type", "invoice"}, {"year", year}})["count"], 1);
 }
 
 TEST_F(DocumentCommandsTest, ADocumentTravelsAsItsStoredRow) {

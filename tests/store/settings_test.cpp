@@ -103,6 +103,10 @@ TEST(Clock, NowIsUtcWithMillisecondsAndReadsBack) {
   EXPECT_EQ(parseIso("2026-01-31T10:05:07.123+01:00"), instant);
   EXPECT_FALSE(parseIso("31/01/2026"));
   EXPECT_FALSE(parseIso("2026-01-31T09:05:07"));
+  // Beyond what the clock holds, as a peer may send it.
+  EXPECT_FALSE(parseIso("9999-12-31T23:59:59.999Z"));
+  EXPECT_FALSE(parseIso("-999-01-01T00:00:00Z"));
+  EXPECT_TRUE(parseIso("2200-01-01T00:00:00Z"));
 }
 
 TEST(Clock, LocalDateIsTheCalendarDayInTheLocalZone) {
