@@ -72,7 +72,7 @@ std::shared_ptr<Engine> Engine::boot(std::shared_ptr<VaultStore> store, EngineEx
     if (!file) return std::nullopt;
     const auto key = store->load();
     if (!key) throw std::runtime_error("device_key_missing");
-    return Vault::openWithDevice(file->bytes(), *key);
+    return Vault::openWithDevice(file->bytes(), *key, [&](std::size_t n) { file->release(n); });
   }();
   if (!opened) return nullptr;
   auto db = Database::open(std::move(opened->image));

@@ -179,7 +179,8 @@ std::unique_ptr<Vault> Vault::create(const DeviceKey& deviceKey, std::string_vie
   return std::unique_ptr<Vault>(new Vault(std::move(dataKey), std::move(header)));
 }
 
-OpenedVault Vault::openWithDevice(std::span<const std::uint8_t> bytes, const DeviceKey& deviceKey) {
+OpenedVault Vault::openWithDevice(std::span<const std::uint8_t> bytes, const DeviceKey& deviceKey,
+                                  const std::function<void(std::size_t n)>& read) {
   VaultContainer container = readVaultContainer(bytes);
   if (absent(container.header, "deviceWrap")) fail(msg::NOT_BOUND_TO_DEVICE, "locked");
   auto key = unwrapKey(deviceKey.bytes, container.header["deviceWrap"]);
@@ -189,7 +190,10 @@ OpenedVault Vault::openWithDevice(std::span<const std::uint8_t> bytes, const Dev
 
   OpenedVault opened;
   opened.vault.reset(new Vault(std::move(dataKey), container.header));
-  opened.image = opened.vault->decryptBody(container.header, container.body);
+  const std::size_t before = static_cast<std::size_t>(container.body.data() - bytes.data());
+  opened.image = opened.vault->decryptBody(container.header, container.body, [&](std::size_t n) {
+    if (read) read(before + n);
+  });
   return opened;
 }
 
@@ -263,7 +267,8 @@ std::vector<std::uint8_t> Vault::seal(std::span<const std::uint8_t> image) const
   return seal(ChunkedImage::fromBytes(image).freeze());
 }
 
-ChunkedImage Vault::decryptBody(const VaultHeader& header, std::span<const std::uint8_t> body) const {
+ChunkedImage Vault::decryptBody(const VaultHeader& header, std::span<const std::uint8_t> body,
+                                const std::function<void(std::size_t n)>& read) const {
   const auto iv = header.is_object() ? bytesField(header, "dataIv", crypto::IV_SIZE) : std::nullopt;
   if (!iv || body.size() < crypto::TAG_SIZE) fail(msg::DAMAGED_BODY, "format");
   const std::size_t imageSize = body.size() - crypto::TAG_SIZE;
@@ -277,6 +282,7 @@ ChunkedImage Vault::decryptBody(const VaultHeader& header, std::span<const std::
     if (!decryption.update(body.subspan(done, take), piece.data())) fail(msg::DAMAGED_BODY, "format");
     image.write(std::span<const std::uint8_t>(piece.data(), take), done);
     done += take;
+    if (read) read(done);
   }
   crypto::cleanse(piece.data(), piece.size());
   if (!decryption.finish(std::span<const std::uint8_t, crypto::TAG_SIZE>(body.data() + imageSize, crypto::TAG_SIZE))) {

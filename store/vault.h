@@ -1,9 +1,9 @@
 #pragma once
 
 #include <array>
-#include <functional>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <span>
@@ -103,7 +103,10 @@ class Vault {
   // password (at least 8 characters, counted as Unicode code points).
   static std::unique_ptr<Vault> create(const DeviceKey& deviceKey, std::string_view recoveryPassword);
   // Opens a container with this device's key; the vault keeps the file's header unchanged.
-  static OpenedVault openWithDevice(std::span<const std::uint8_t> bytes, const DeviceKey& deviceKey);
+  // `read`, when given, is told as decryption goes how far the bytes have been read (their first
+  // `n`), so that a caller holding them mapped can let the read part go.
+  static OpenedVault openWithDevice(std::span<const std::uint8_t> bytes, const DeviceKey& deviceKey,
+                                    const std::function<void(std::size_t n)>& read = {});
   // Opens a container with the recovery password and re-binds the vault to this device: the
   // header's deviceWrap is replaced by a wrap under `deviceKey`; the recovery block stays.
   static OpenedVault openWithPassword(std::span<const std::uint8_t> bytes, std::string_view recoveryPassword,
@@ -125,7 +128,8 @@ class Vault {
 
   // The image inside `body` (ciphertext and tag), decrypted with this vault's data key and the
   // header's dataIv; VaultError ("format") when it does not authenticate.
-  ChunkedImage decryptBody(const VaultHeader& header, std::span<const std::uint8_t> body) const;
+  ChunkedImage decryptBody(const VaultHeader& header, std::span<const std::uint8_t> body,
+                           const std::function<void(std::size_t n)>& read = {}) const;
 
   // A copy of the current header (no savedAt/dataIv before the first seal of a new vault).
   VaultHeader header() const;

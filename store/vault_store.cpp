@@ -105,6 +105,12 @@ MappedRecord::~MappedRecord() {
   if (data_) ::munmap(const_cast<std::uint8_t*>(data_), size_);
 }
 
+void MappedRecord::release(std::size_t n) const noexcept {
+  const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+  const std::size_t whole = std::min(n, size_) / page * page;
+  if (whole > 0) ::madvise(const_cast<std::uint8_t*>(data_), whole, MADV_DONTNEED);
+}
+
 MappedRecord::MappedRecord(MappedRecord&& other) noexcept
     : data_(std::exchange(other.data_, nullptr)), size_(std::exchange(other.size_, 0)) {}
 
@@ -162,8 +168,12 @@ std::optional<MappedRecord> VaultStore::readMapped(std::string_view name) const 
   if (::fstat(fd.get(), &st) != 0) failWith("reading", name, errno);
   const auto size = static_cast<std::size_t>(st.st_size);
   if (size == 0) return MappedRecord{};
-  void* data = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd.get(), 0);
+  // Read ahead in the page cache, but mapped only as it is read: a large shop is not counted twice
+  // while it opens (see MappedRecord::release).
+  void* data = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd.get(), 0);
   if (data == MAP_FAILED) failWith("reading", name, errno);
+  ::madvise(data, size, MADV_SEQUENTIAL);
+  ::madvise(data, size, MADV_WILLNEED);
   return MappedRecord(static_cast<const std::uint8_t*>(data), size);
 }
 

@@ -53,6 +53,10 @@ class MappedRecord {
   MappedRecord& operator=(const MappedRecord&) = delete;
 
   std::span<const std::uint8_t> bytes() const noexcept { return {data_, size_}; }
+  // Lets the memory of the first `n` bytes go once they have been read: they stay readable (read
+  // again from the file when touched), but no longer count against the program while it opens a
+  // large shop.
+  void release(std::size_t n) const noexcept;
 
  private:
   const std::uint8_t* data_ = nullptr;

@@ -78,6 +78,23 @@ TEST(VaultStoreNames, EveryCallRefusesANameOutsideTheRecordFormsAndTouchesNothin
   EXPECT_TRUE(entriesOf(store.filesFolder()).empty());
 }
 
+// A start lets the part of the mapped shop it has read go; read again, even after the record was
+// replaced, those bytes are still the ones it opened.
+TEST(VaultStoreFiles, AMappedRecordReleasedAsItIsReadKeepsItsBytes) {
+  TempFolder dir;
+  VaultStore store(dir.path());
+  std::vector<std::uint8_t> first(5 * 4096 + 123);
+  for (std::size_t i = 0; i < first.size(); ++i) first[i] = static_cast<std::uint8_t>(i * 7 + 3);
+  store.write("main.qlpos", first);
+  const auto mapped = store.readMapped("main.qlpos");
+  ASSERT_TRUE(mapped);
+  for (const std::size_t n : {std::size_t{1000}, std::size_t{3 * 4096 + 5}, first.size(), first.size() + 9000}) {
+    mapped->release(n);
+  }
+  store.write("main.qlpos", std::vector<std::uint8_t>(first.size(), 0));
+  EXPECT_EQ(std::vector<std::uint8_t>(mapped->bytes().begin(), mapped->bytes().end()), first);
+}
+
 TEST(VaultStoreFiles, WriteReplacesReadCopiesListSortsByPrefixAndRemoveDeletes) {
   TempFolder dir;
   VaultStore store(dir.path());
