@@ -125,6 +125,11 @@ void writeString(std::string& out, std::string_view s) {
         ++end;
         continue;
       }
+      // Two-byte characters (Arabic among them) are checked here; longer ones by readCodePoint.
+      if (c >= 0xC2 && c <= 0xDF && end + 1 < s.size() && (static_cast<unsigned char>(s[end + 1]) & 0xC0) == 0x80) {
+        end += 2;
+        continue;
+      }
       const std::size_t length = c < 0x80 ? 0 : wellFormedLength(s, end);
       if (length == 0) break;
       end += length;

@@ -1,5 +1,6 @@
 #include "store/journal.h"
 
+#include <cstring>
 #include <future>
 #include <memory>
 #include <string>
@@ -82,10 +83,12 @@ namespace {
 bool isHexOf(const Sha256Digest& digest, std::string_view hex) {
   static constexpr char kDigits[] = "0123456789abcdef";
   if (hex.size() != 2 * digest.size()) return false;
+  char written[2 * std::tuple_size_v<Sha256Digest>];
   for (std::size_t i = 0; i < digest.size(); ++i) {
-    if (hex[2 * i] != kDigits[digest[i] >> 4] || hex[2 * i + 1] != kDigits[digest[i] & 0x0F]) return false;
+    written[2 * i] = kDigits[digest[i] >> 4];
+    written[2 * i + 1] = kDigits[digest[i] & 0x0F];
   }
-  return true;
+  return std::memcmp(written, hex.data(), sizeof written) == 0;
 }
 
 // The recomputed digests of the sales, found by id. Sale entries come in the order the sales were

@@ -17,32 +17,35 @@ namespace {
 using Type = Database::Columns::Type;
 
 // The sales, their lines and their payments, each read in the order the rows were written (rowid),
-// which needs no sorting: a shop writes a sale's lines and payments together with the sale. Each
-// query gives its grouping key, its sort key within the sale, then the values in the order of their
+// which needs no sorting: a shop writes a sale's lines and payments together with the sale. A sale
+// gives its rowid, a line or a payment its sale's id; then come the values in the order of their
 // field names, the order canonical JSON writes them. A sale with a value of another kind than its
 // field's, or whose rows are not all where the pass expects them, is written by saleDigestRecord
-// itself.
+// itself. Rows of a sale whose id is no text belong to no record.
 constexpr std::string_view kSalesSql = R"sql(
-SELECT id, rowid, change_due, cost_total, created_at, credit, customer_id, discount, id, number, paid, subtotal, tax,
-       total, user_id, channel, delivery_fee
-  FROM sales WHERE rowid BETWEEN ?1 AND ?2 AND typeof(id) = 'text' ORDER BY rowid
+SELECT rowid, change_due, cost_total, created_at, credit, customer_id, discount, id, number, paid, subtotal, tax, total,
+       user_id, channel, delivery_fee
+  FROM sales WHERE rowid BETWEEN ?1 AND ?2 ORDER BY rowid
 )sql";
 
 constexpr std::string_view kLinesSql = R"sql(
-SELECT sale_id, id, cart_discount, color_id, id, line_discount, name, product_id, qty, size_id, tax, total, unit_cost,
+SELECT sale_id, cart_discount, color_id, id, line_discount, name, product_id, qty, size_id, tax, total, unit_cost,
        unit_price
-  FROM sale_lines WHERE rowid BETWEEN ?1 AND ?2 AND typeof(sale_id) = 'text' ORDER BY rowid
+  FROM sale_lines WHERE rowid BETWEEN ?1 AND ?2 ORDER BY rowid
 )sql";
 
 constexpr std::string_view kPaymentsSql = R"sql(
-SELECT sale_id, method, amount, method
-  FROM sale_payments WHERE rowid BETWEEN ?1 AND ?2 AND typeof(sale_id) = 'text' ORDER BY rowid
+SELECT sale_id, amount, method FROM sale_payments WHERE rowid BETWEEN ?1 AND ?2 ORDER BY rowid
 )sql";
 
-constexpr int kKeyColumn = 0;
-constexpr int kSortColumn = 1;
-constexpr int kSaleRowColumn = 1;  // a sale's own row sorts nothing: it gives its rowid there
-constexpr int kFirstValue = 2;
+constexpr int kSaleRowColumn = 0;  // of a sale
+constexpr int kSaleIdColumn = 0;   // of a line or a payment
+constexpr int kFirstValue = 1;
+// Where the values the parts are sorted by stand.
+constexpr int kSaleIdValue = kFirstValue + 6;
+constexpr int kLineIdValue = kFirstValue + 2;
+constexpr int kPaymentAmountValue = kFirstValue;
+constexpr int kPaymentMethodValue = kFirstValue + 1;
 
 enum class Kind { integer, text };
 
@@ -196,17 +199,25 @@ struct SaleGroup {
 template <class Take>
 void takeRowsOf(Database::Cursor& cursor, bool& more, std::string_view saleId, const std::string_view* nextId,
                 std::unordered_set<std::string>& misplaced, Take&& take) {
-  while (more) {
-    const std::string_view key = cursor.columns().view(kKeyColumn);
-    if (key == saleId) {
+  for (; more; more = cursor.next()) {
+    const auto key = cursor.columns().read(kSaleIdColumn);
+    if (key.type != Type::text) continue;
+    if (key.text == saleId) {
       take(cursor.columns());
-    } else if (nextId && key == *nextId) {
+    } else if (nextId && key.text == *nextId) {
       return;
     } else {
-      misplaced.emplace(key);
+      misplaced.emplace(key.text);
     }
-    more = cursor.next();
   }
+}
+
+// Moves to the next sale whose id is text; false when there is none.
+bool nextSale(Database::Cursor& sales) {
+  while (sales.next()) {
+    if (sales.columns().type(kSaleIdValue) == Type::text) return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -222,10 +233,10 @@ void eachSaleDigestText(Database& db, const SaleSlice& slice, const std::functio
     bool morePayments = payments.next();
     SaleGroup group;
     std::string text;
-    for (bool moreSales = sales.next(); moreSales;) {
+    for (bool moreSales = nextSale(sales); moreSales;) {
       const auto& row = sales.columns();
       group.clear();
-      group.id.assign(row.view(kKeyColumn));
+      group.id.assign(row.view(kSaleIdValue));
       const std::int64_t saleRow = row.integer(kSaleRowColumn);
       group.plain = appendRecord(group.sale, row, kSaleFields);
       if (row.type(kChannelColumn) != Type::text || row.view(kChannelColumn) != "shop") {
@@ -239,22 +250,22 @@ void eachSaleDigestText(Database& db, const SaleSlice& slice, const std::functio
       }
       // One sale ahead: the next sale's first row ends this one's. Its id stays readable while the
       // other two queries step.
-      moreSales = sales.next();
-      const std::string_view nextSale = moreSales ? sales.columns().view(kKeyColumn) : std::string_view();
-      const std::string_view* nextId = moreSales ? &nextSale : nullptr;
+      moreSales = nextSale(sales);
+      const std::string_view nextSaleId = moreSales ? sales.columns().view(kSaleIdValue) : std::string_view();
+      const std::string_view* nextId = moreSales ? &nextSaleId : nullptr;
 
       takeRowsOf(lines, moreLines, group.id, nextId, misplaced, [&](const Database::Columns& line) {
         if (!group.plain) return;
         Part& part = group.lines.add();
         group.plain = appendRecord(part.text, line, kLineFields);
-        part.key.assign(line.view(kSortColumn));
+        part.key.assign(line.view(kLineIdValue));
       });
       takeRowsOf(payments, morePayments, group.id, nextId, misplaced, [&](const Database::Columns& payment) {
         if (!group.plain) return;
         Part& part = group.payments.add();
         group.plain = appendRecord(part.text, payment, kPaymentFields);
-        part.key.assign(payment.view(kSortColumn));
-        part.amount = payment.integer(kFirstValue);
+        part.key.assign(payment.view(kPaymentMethodValue));
+        part.amount = payment.integer(kPaymentAmountValue);
       });
       if (group.plain) {
         group.writeText(text);
