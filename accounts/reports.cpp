@@ -157,21 +157,25 @@ std::vector<store::Row> topProducts(const store::DomainContext& ctx, const Perio
                                     const std::optional<std::string>& channel) {
   access::requirePermission(ctx, "reports");
   const auto products = productSales(ctx.db, period, checkedChannel(channel));
-  // By name, then the best first: equal revenues stay in name order. Records are made only for
-  // the products shown.
+  // The best first; equal revenues by name, then id. Records are made only for the products shown.
   struct Ranked {
     std::string name;
     const std::string* id;
     const ProductSales* sold;
   };
   std::vector<Ranked> ranked;
-  ctx.db.each("SELECT id, name FROM products ORDER BY name, id", nullptr, [&](const store::Database::Columns& row) {
+  ctx.db.each("SELECT id, name FROM products", nullptr, [&](const store::Database::Columns& row) {
     const auto found = products.find(std::string(row.view(0)));
     if (found != products.end()) ranked.push_back({row.text(1), &found->first, &found->second});
   });
-  std::stable_sort(ranked.begin(), ranked.end(),
-                   [](const Ranked& a, const Ranked& b) { return a.sold->revenue > b.sold->revenue; });
-  ranked.resize(std::min<std::size_t>(ranked.size(), static_cast<std::size_t>(std::clamp<std::int64_t>(limit, 1, 200))));
+  const auto shown = std::min<std::size_t>(ranked.size(), static_cast<std::size_t>(std::clamp<std::int64_t>(limit, 1, 200)));
+  std::partial_sort(ranked.begin(), ranked.begin() + static_cast<std::ptrdiff_t>(shown), ranked.end(),
+                    [](const Ranked& a, const Ranked& b) {
+                      if (a.sold->revenue != b.sold->revenue) return a.sold->revenue > b.sold->revenue;
+                      if (a.name != b.name) return a.name < b.name;
+                      return *a.id < *b.id;
+                    });
+  ranked.resize(shown);
   std::vector<store::Row> rows;
   for (const auto& product : ranked) {
     const auto& sold = *product.sold;

@@ -71,15 +71,6 @@ void add(PeriodSales& into, const PeriodSales& more) {
   for (const auto& [method, amount] : more.byMethod) into.byMethod[method] += amount;
 }
 
-void add(std::map<std::string, ProductSales>& into, const std::map<std::string, ProductSales>& more) {
-  for (const auto& [id, sold] : more) {
-    auto& product = into[id];
-    product.qty += sold.qty;
-    product.revenue += sold.revenue;
-    product.cost += sold.cost;
-  }
-}
-
 }  // namespace
 
 PeriodSales periodSales(store::Database& db, const Period& period) {
@@ -107,37 +98,53 @@ PeriodSales periodSales(store::Database& db, const Period& period) {
   return sales;
 }
 
-std::map<std::string, ProductSales> productSales(store::Database& db, const Period& period,
+ProductSalesById productSales(store::Database& db, const Period& period,
                                                  const std::optional<std::string>& channel) {
   const auto parts = cut(period, Grain::month);
   if (!parts) return scanProductSales(db, period, channel);
-  auto products = scanProductSales(db, parts->head, channel);
-  add(products, scanProductSales(db, parts->tail, channel));
+  // A period ending late in a month (a local year ends an hour before the UTC one) reads that
+  // month from its sums less the lines after the period, fewer than those before it.
+  const std::string nextKey = nextBucket(parts->endKey);
+  const Period after{period.to, bucketStart(nextKey)};
+  const auto tailStart = store::parseIso(parts->tail.from);
+  const auto end = store::parseIso(period.to);
+  const auto afterEnd = store::parseIso(after.to);
+  const bool lessTheRest = tailStart && end && afterEnd && *afterEnd - *end < *end - *tailStart;
+
   // Summed here in the order the rows are kept (by month): a shop of many products has a row for
   // most of them each month, which a GROUP BY would sort.
-  struct MonthsSold {
-    ProductSales sold;
-    std::int64_t lines = 0;
-  };
-  std::unordered_map<std::string, MonthsSold> byProduct;
+  ProductSalesById byProduct;
   std::string id;
   db.each(R"(SELECT product_id, qty, revenue, cost, lines FROM product_sales_monthly
              WHERE month >= ?1 AND month < ?2 AND (?3 IS NULL OR channel = ?3))",
-          store::Params::array({parts->firstKey, parts->endKey, channel ? store::Value(*channel) : store::Value()}),
+          store::Params::array({parts->firstKey, lessTheRest ? nextKey : parts->endKey,
+                                channel ? store::Value(*channel) : store::Value()}),
           [&](const store::Database::Columns& row) {
             id.assign(row.view(0));
             auto& product = byProduct.try_emplace(id).first->second;
-            product.sold.qty += row.integer(1);
-            product.sold.revenue += row.integer(2);
-            product.sold.cost += row.integer(3);
+            product.qty += row.integer(1);
+            product.revenue += row.integer(2);
+            product.cost += row.integer(3);
             product.lines += row.integer(4);
           });
-  std::map<std::string, ProductSales> months;
-  for (const auto& [product, sold] : byProduct) {
-    if (sold.lines > 0) months.emplace(product, sold.sold);
+  const auto addAll = [&](const ProductSalesById& more, std::int64_t sign) {
+    for (const auto& [product, sold] : more) {
+      auto& into = byProduct[product];
+      into.qty += sign * sold.qty;
+      into.revenue += sign * sold.revenue;
+      into.cost += sign * sold.cost;
+      into.lines += sign * sold.lines;
+    }
+  };
+  addAll(scanProductSales(db, parts->head, channel), 1);
+  if (lessTheRest) {
+    addAll(scanProductSales(db, after, channel), -1);
+  } else {
+    addAll(scanProductSales(db, parts->tail, channel), 1);
   }
-  add(products, months);
-  return products;
+  // A product whose lines all moved away keeps a row of zeros in the sums, and is no product sold.
+  std::erase_if(byProduct, [](const auto& product) { return product.second.lines <= 0; });
+  return byProduct;
 }
 
 PeriodSales scanPeriodSales(store::Database& db, const Period& period) {
@@ -161,20 +168,21 @@ PeriodSales scanPeriodSales(store::Database& db, const Period& period) {
   return sales;
 }
 
-std::map<std::string, ProductSales> scanProductSales(store::Database& db, const Period& period,
+ProductSalesById scanProductSales(store::Database& db, const Period& period,
                                                      const std::optional<std::string>& channel) {
-  std::map<std::string, ProductSales> products;
+  ProductSalesById products;
   const auto rows = db.all(
       R"(SELECT l.product_id, sum(l.qty - l.returned_qty) AS qty,
                 sum(l.total) - coalesce(sum((SELECT sum(r.amount) FROM return_lines r WHERE r.sale_line_id = l.id)), 0)
                   AS revenue,
-                sum((l.qty - l.returned_qty) * l.unit_cost) AS cost
+                sum((l.qty - l.returned_qty) * l.unit_cost) AS cost, count(*) AS lines
          FROM sales s JOIN sale_lines l ON l.sale_id = s.id
          WHERE s.created_at >= ?1 AND s.created_at < ?2 AND (?3 IS NULL OR s.channel = ?3)
          GROUP BY l.product_id)",
       store::Params::array({period.from, period.to, channel ? store::Value(*channel) : store::Value()}));
   for (const auto& row : rows) {
-    products[row["product_id"].get<std::string>()] = {integerOrZero(row["qty"]), integerOrZero(row["revenue"]), integerOrZero(row["cost"])};
+    products[row["product_id"].get<std::string>()] = {integerOrZero(row["qty"]), integerOrZero(row["revenue"]),
+                                                      integerOrZero(row["cost"]), integerOrZero(row["lines"])};
   }
   return products;
 }

@@ -4,6 +4,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "accounts/reports_period.h"
@@ -42,14 +43,17 @@ struct ProductSales {
   std::int64_t qty = 0;
   std::int64_t revenue = 0;
   std::int64_t cost = 0;
+  std::int64_t lines = 0;
 };
+
+using ProductSalesById = std::unordered_map<std::string, ProductSales>;
 
 // Keyed by product id; "shop" or "online" narrows to one channel. From the monthly sums for the
 // whole months of the period and from the lines for the rest.
-std::map<std::string, ProductSales> productSales(store::Database& db, const Period& period,
+ProductSalesById productSales(store::Database& db, const Period& period,
                                                  const std::optional<std::string>& channel);
 // The same read from every line of the period's sales.
-std::map<std::string, ProductSales> scanProductSales(store::Database& db, const Period& period,
+ProductSalesById scanProductSales(store::Database& db, const Period& period,
                                                      const std::optional<std::string>& channel);
 
 }  // namespace qasirola::accounts

@@ -27,7 +27,7 @@ nlohmann::json asJson(const PeriodSales& sales) {
 
 // Every product the scan finds, and no other: not even one whose lines all moved away, which
 // leaves a row of zeros in the sums.
-nlohmann::json asJson(const std::map<std::string, ProductSales>& products) {
+nlohmann::json asJson(const ProductSalesById& products) {
   nlohmann::json out = nlohmann::json::object();
   for (const auto& [id, p] : products) out[id] = {p.qty, p.revenue, p.cost};
   return out;
