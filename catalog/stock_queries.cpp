@@ -1,6 +1,9 @@
 #include "catalog/stock_queries.h"
 
 #include <algorithm>
+#include <stdexcept>
+#include <string>
+#include <unordered_map>
 
 #include "catalog/stock_ledger.h"
 
@@ -107,11 +110,36 @@ std::optional<std::int64_t> lastPurchaseCost(store::Database& db, std::string_vi
 }
 
 StockValue stockValue(store::Database& db) {
-  const auto row = *db.get(
-      "SELECT count(*) AS items, coalesce(sum(max(s.qty, 0)), 0) AS units, "
-      "coalesce(sum(max(s.qty, 0) * p.cost), 0) AS cost_value, coalesce(sum(max(s.qty, 0) * p.price), 0) AS retail_value "
-      "FROM products p JOIN stock_items s ON s.item_key = 'p:' || p.id WHERE p.active = 1 AND p.track_stock = 1");
-  return {integer(row["items"]), integer(row["units"]), integer(row["cost_value"]), integer(row["retail_value"])};
+  // Two plain reads joined here: a catalogue of tens of thousands of products would otherwise look
+  // up each product's stock row in the index, then in the table.
+  std::unordered_map<std::string, std::int64_t> qtyByKey;
+  db.each("SELECT item_key, qty FROM stock_items", nullptr, [&](const store::Database::Columns& row) {
+    const std::string_view key = row.view(0);
+    if (key.starts_with("p:")) qtyByKey.emplace(key, row.integer(1));
+  });
+  StockValue value;
+  std::string key = "p:";
+  const auto add = [](std::int64_t& sum, std::int64_t more) {
+    if (__builtin_add_overflow(sum, more, &sum)) throw std::overflow_error("integer overflow");
+  };
+  const auto times = [](std::int64_t a, std::int64_t b) {
+    std::int64_t product = 0;
+    if (__builtin_mul_overflow(a, b, &product)) throw std::overflow_error("integer overflow");
+    return product;
+  };
+  db.each("SELECT id, cost, price FROM products WHERE active = 1 AND track_stock = 1", nullptr,
+          [&](const store::Database::Columns& row) {
+            key.resize(2);
+            key.append(row.view(0));
+            const auto found = qtyByKey.find(key);
+            if (found == qtyByKey.end()) return;
+            const std::int64_t units = std::max<std::int64_t>(found->second, 0);
+            ++value.items;
+            add(value.units, units);
+            add(value.costValue, times(units, row.integer(1)));
+            add(value.retailValue, times(units, row.integer(2)));
+          });
+  return value;
 }
 
 std::vector<Row> lowStockList(store::Database& db) {
