@@ -11,9 +11,9 @@ namespace qasirola::app {
 namespace {
 
 constexpr const char* CHECK_RUNNING = "فحص السجل جارٍ. أعد المحاولة بعد لحظة.";
-// The sales' digests are most of the work: two slices beside the chain keep both cores of a till
-// busy, and the shop thread, idle most of the time, still gets its turn at once.
-constexpr int kDigestSlices = 2;
+// As many threads as a till has cores; the shop thread, idle most of the time, still gets its turn
+// at once.
+constexpr int kCheckThreads = 2;
 
 }  // namespace
 
@@ -28,7 +28,7 @@ void JournalCheck::run(store::Database& db, std::uint64_t epoch, Done done) {
   waiting_.push_back(std::move(done));
   executor_.offload(
       [copy]() mutable {
-        auto result = store::verifyJournalSideBySide(*copy, kDigestSlices);
+        auto result = store::verifyJournalSideBySide(*copy, kCheckThreads);
         copy.reset();  // the copy is as large as the shop: freed here, not on the shop thread
         return result;
       },

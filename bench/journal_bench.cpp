@@ -188,9 +188,8 @@ class TwoProcessors {
 };
 
 // The owner's check as the program runs it: a read-only copy of the shop taken on the shop thread
-// (copy_ms, the only time the counter waits), then the whole journal verified on that copy on a
-// worker, with the sales' digests in two slices on threads of their own, all on two processors.
-// wall_ms is how long the owner waits; cpu_ms is the work of every thread together.
+// (copy_ms, the only time the counter waits), then the whole journal verified on that copy on two
+// threads, on two processors. wall_ms is how long the owner waits; cpu_ms is the work of both.
 void BM_VerifyJournal(benchmark::State& state) {
   ShopDatabase& busy = busyShop();
   const TwoProcessors till;
@@ -215,7 +214,7 @@ void BM_VerifyJournal(benchmark::State& state) {
 }
 BENCHMARK(BM_VerifyJournal)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
 
-// The same check on one thread: the work the slices share out.
+// The same check on one thread: the work the two threads share out.
 void BM_VerifyJournalOneThread(benchmark::State& state) {
   ShopDatabase& busy = busyShop();
   for (auto _ : state) {

@@ -1,5 +1,6 @@
 #include "store/journal.h"
 
+#include <atomic>
 #include <cstring>
 #include <future>
 #include <memory>
@@ -116,6 +117,9 @@ class SaleDigestsById {
   std::size_t next_ = 0;
 };
 
+// Enough slices per thread that the threads finish close together.
+constexpr int kSlicesPerThread = 8;
+
 // Follows the chain from the first entry: each entry must name the hash of the one before and
 // hash to its own. `saleEntry(seq, saleId, digest)` is given each sale entry that passes; it
 // returns false to stop at that entry.
@@ -183,18 +187,21 @@ JournalVerification verifyJournal(Database& db) {
   });
 }
 
-JournalVerification verifyJournalSideBySide(Database& db, int slices) {
-  if (slices < 1) return verifyJournal(db);
+JournalVerification verifyJournalSideBySide(Database& db, int threads) {
+  if (threads < 2) return verifyJournal(db);
+  // The sales in small slices, each taken by whichever thread is free: this one once it has
+  // followed the chain, the others from the start, each on a read-only copy of its own.
+  const std::vector<SaleSlice> cuts = sliceSales(db, kSlicesPerThread * threads);
+  std::vector<SliceDigests> done(cuts.size());
+  std::atomic<std::size_t> nextSlice{0};
+  const auto takeSlices = [&](Database& connection) {
+    for (std::size_t i; (i = nextSlice.fetch_add(1)) < cuts.size();) done[i] = sliceDigests(connection, cuts[i]);
+  };
   // Copies first: from here on each connection is used by its own thread only.
   std::vector<std::unique_ptr<Database>> copies;
-  for (int i = 0; i < slices; ++i) copies.push_back(db.readOnlyCopy());
-  std::vector<std::future<SliceDigests>> digests;
-  const std::vector<SaleSlice> cuts = sliceSales(db, slices);
-  for (std::size_t i = 0; i < cuts.size(); ++i) {
-    digests.push_back(std::async(std::launch::async, [copy = copies[i].get(), slice = cuts[i]] {
-      return sliceDigests(*copy, slice);
-    }));
-  }
+  for (int i = 1; i < threads; ++i) copies.push_back(db.readOnlyCopy());
+  std::vector<std::future<void>> helpers;
+  for (auto& copy : copies) helpers.push_back(std::async(std::launch::async, [&takeSlices, &copy] { takeSlices(*copy); }));
 
   // The sale entries met along the chain, compared once every digest is known.
   struct SaleEntry {
@@ -210,9 +217,9 @@ JournalVerification verifyJournalSideBySide(Database& db, int slices) {
     texts.append(saleId).append(digest);
     return true;
   });
+  takeSlices(db);
+  for (auto& helper : helpers) helper.get();
 
-  std::vector<SliceDigests> done;
-  for (auto& slice : digests) done.push_back(slice.get());
   SaleDigestsById saleDigests(mergeSliceDigests(std::move(done)));
   for (const auto& entry : saleEntries) {
     const std::string_view saleId(texts.data() + entry.at, entry.idLength);

@@ -31,10 +31,10 @@ std::string sha256Hex(std::string_view text);
 void appendJournal(const DomainContext& ctx, std::string_view type, std::optional<std::string_view> refId,
                    const nlohmann::json& payload);
 JournalVerification verifyJournal(Database& db);
-// The same check with the sales' digests recomputed in `slices` parts side by side, each on a
-// read-only copy of its own on a thread of its own, while this thread follows the chain. For a
+// The same check on `threads` threads: this one follows the chain while the others recompute the
+// sales' digests, slice by slice, each on a read-only copy of its own, then joins them. For a
 // database with no transaction open (the copies see what is committed).
-JournalVerification verifyJournalSideBySide(Database& db, int slices);
+JournalVerification verifyJournalSideBySide(Database& db, int threads);
 // The never-changing fields of a posted sale, or nullopt when the sale does not exist.
 std::optional<nlohmann::json> saleDigestRecord(Database& db, std::string_view saleId);
 

@@ -353,7 +353,9 @@ namespace {
 // The first row of `table` (sale_lines or sale_payments) from which on the rows belong to sales
 // at or after the sale row `saleRow`, found by halving on the rowids: rows follow their sales.
 std::int64_t firstRowFromSale(Database& db, std::string_view table, std::int64_t saleRow) {
-  const std::string bounds = "SELECT min(rowid) AS first, max(rowid) AS last FROM " + std::string(table);
+  // Each in a query of its own, which reads one end of the table instead of all of it.
+  const std::string bounds = "SELECT (SELECT min(rowid) FROM " + std::string(table) + ") AS first, (SELECT max(rowid) FROM " +
+                             std::string(table) + ") AS last";
   const std::string saleOf = "SELECT s.rowid FROM " + std::string(table) +
                              " r JOIN sales s ON s.id = r.sale_id WHERE r.rowid >= ? ORDER BY r.rowid LIMIT 1";
   const auto range = db.get(bounds);
@@ -380,7 +382,7 @@ std::int64_t firstRowFromSale(Database& db, std::string_view table, std::int64_t
 
 std::vector<SaleSlice> sliceSales(Database& db, int count) {
   std::vector<SaleSlice> slices(static_cast<std::size_t>(std::max(count, 1)));
-  const auto range = db.get("SELECT min(rowid) AS first, max(rowid) AS last FROM sales");
+  const auto range = db.get("SELECT (SELECT min(rowid) FROM sales) AS first, (SELECT max(rowid) FROM sales) AS last");
   if (slices.size() == 1 || !range || !(*range)["first"].is_number_integer()) return {SaleSlice{}};
   const auto first = (*range)["first"].get<std::int64_t>();
   const auto last = (*range)["last"].get<std::int64_t>();

@@ -200,12 +200,12 @@ TEST_F(JournalTest, ReportsTheFirstTamperedEntryAndWhy) {
     EXPECT_EQ(result.reason, c.reason);
     EXPECT_EQ(result.brokenAt, expectedSeq);
     EXPECT_EQ(result.entries, c.entriesAfter);
-    // The sales cut in slices read side by side find the same first break.
-    for (const int slices : {1, 2, 3}) {
-      const auto sideBySide = verifyJournalSideBySide(*t.db, slices);
-      EXPECT_EQ(sideBySide.reason, result.reason) << slices;
-      EXPECT_EQ(sideBySide.brokenAt, result.brokenAt) << slices;
-      EXPECT_EQ(sideBySide.entries, result.entries) << slices;
+    // The sales read in slices on several threads give the same first break.
+    for (const int threads : {2, 3}) {
+      const auto sideBySide = verifyJournalSideBySide(*t.db, threads);
+      EXPECT_EQ(sideBySide.reason, result.reason) << threads;
+      EXPECT_EQ(sideBySide.brokenAt, result.brokenAt) << threads;
+      EXPECT_EQ(sideBySide.entries, result.entries) << threads;
     }
   }
 }
