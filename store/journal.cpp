@@ -1,5 +1,6 @@
 #include "store/journal.h"
 
+#include <array>
 #include <atomic>
 #include <cstring>
 #include <future>
@@ -82,14 +83,20 @@ namespace {
 
 // Whether `hex` is the digest written as 64 lower-case hex digits, the way entries store it.
 bool isHexOf(const Sha256Digest& digest, std::string_view hex) {
-  static constexpr char kDigits[] = "0123456789abcdef";
+  static constexpr auto kPairs = [] {
+    constexpr char digits[] = "0123456789abcdef";
+    std::array<char, 512> pairs{};
+    for (std::size_t b = 0; b < 256; ++b) {
+      pairs[2 * b] = digits[b >> 4];
+      pairs[2 * b + 1] = digits[b & 0x0F];
+    }
+    return pairs;
+  }();
   if (hex.size() != 2 * digest.size()) return false;
-  char written[2 * std::tuple_size_v<Sha256Digest>];
   for (std::size_t i = 0; i < digest.size(); ++i) {
-    written[2 * i] = kDigits[digest[i] >> 4];
-    written[2 * i + 1] = kDigits[digest[i] & 0x0F];
+    if (std::memcmp(kPairs.data() + 2 * digest[i], hex.data() + 2 * i, 2) != 0) return false;
   }
-  return std::memcmp(written, hex.data(), sizeof written) == 0;
+  return true;
 }
 
 // The recomputed digests of the sales, found by id. Sale entries come in the order the sales were

@@ -26,10 +26,18 @@ export function printHtml(html: string): void {
   doc.write(html);
   doc.close();
   window.setTimeout(() => {
+    // The frame takes the keyboard to print; the scanner types into this window, so the keyboard
+    // comes back to what had it (or to whatever the user went to meanwhile) once printing is done.
+    const before = document.activeElement;
     try {
       frame.contentWindow?.focus();
       frame.contentWindow?.print();
     } finally {
+      window.focus();
+      if (document.activeElement === frame) {
+        if (before instanceof HTMLElement && before !== frame && before.isConnected) before.focus({ preventScroll: true });
+        else frame.blur();
+      }
       window.setTimeout(() => frame.remove(), PRINT_FRAME_LIFETIME_MS);
     }
   }, PRINT_DELAY_MS);
