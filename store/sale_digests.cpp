@@ -367,7 +367,8 @@ std::int64_t firstRowFromSale(Database& db, std::string_view table, std::int64_t
   if (high == SaleSlice::kLast) return SaleSlice::kLast;
   ++high;
   while (low < high) {
-    const std::int64_t middle = low + (high - low) / 2;
+    const auto middle = static_cast<std::int64_t>(
+        static_cast<std::uint64_t>(low) + (static_cast<std::uint64_t>(high) - static_cast<std::uint64_t>(low)) / 2);
     const Value sale = db.value(saleOf, Params::array({middle}));
     if (!sale.is_number_integer() || sale.get<std::int64_t>() >= saleRow) {
       high = middle;

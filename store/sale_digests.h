@@ -1,8 +1,8 @@
 #pragma once
 
-#include <climits>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,8 +24,8 @@ struct SaleDigest {
 // ranges of each table. Any cut gives the right digests; a cut where the rows of a sale part gives
 // them more slowly.
 struct SaleSlice {
-  static constexpr std::int64_t kFirst = INT64_MIN;
-  static constexpr std::int64_t kLast = INT64_MAX;
+  static constexpr std::int64_t kFirst = std::numeric_limits<std::int64_t>::min();
+  static constexpr std::int64_t kLast = std::numeric_limits<std::int64_t>::max();
   std::int64_t firstSale = kFirst, lastSale = kLast;
   std::int64_t firstLine = kFirst, lastLine = kLast;
   std::int64_t firstPayment = kFirst, lastPayment = kLast;
