@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <stdexcept>
 #include <string>
 #include <system_error>
@@ -106,6 +107,19 @@ void appendHexEscape(std::string& out, char32_t unit) {
   out += toHex(bytes);
 }
 
+// Whether the 8 bytes at `p` are all printable ASCII other than quote and backslash, tested at
+// once: ids, dates and codes are made of nothing else.
+bool plainAsciiWord(const char* p) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101;
+  constexpr std::uint64_t kHighs = 0x8080808080808080;
+  std::uint64_t word;
+  std::memcpy(&word, p, sizeof word);
+  const auto hasZeroByte = [](std::uint64_t v) { return ((v - kOnes) & ~v & kHighs) != 0; };
+  if ((word & kHighs) != 0) return false;                           // 0x80 and above
+  if (((word - 0x20 * kOnes) & ~word & kHighs) != 0) return false;  // below 0x20
+  return !hasZeroByte(word ^ ('"' * kOnes)) && !hasZeroByte(word ^ ('\\' * kOnes));
+}
+
 // The length of the character from the byte at `i` (0x80 or above) when it is well-formed UTF-8
 // and no surrogate, which canonical JSON writes byte for byte as it stands; else 0.
 std::size_t wellFormedLength(std::string_view s, std::size_t i) {
@@ -120,6 +134,10 @@ void writeString(std::string& out, std::string_view s) {
     // A run of characters written as they stand goes out in one append.
     std::size_t end = i;
     while (end < s.size()) {
+      if (end + 8 <= s.size() && plainAsciiWord(s.data() + end)) {
+        end += 8;
+        continue;
+      }
       const auto c = static_cast<unsigned char>(s[end]);
       if (c >= 0x20 && c < 0x80 && c != '"' && c != '\\') {
         ++end;

@@ -121,6 +121,22 @@ TEST(CanonicalJson, ReadsTextBytesAsAJavaScriptStringWouldHoldThem) {
   for (const auto& c : cases) EXPECT_EQ(canonicalJson(json(c.text)), c.expected);
 }
 
+// Texts are written in runs of several bytes at a time: a character to escape, or one that is not
+// ASCII, is found wherever it stands in the run, in texts as long as ids and names.
+TEST(CanonicalJson, EscapesACharacterWhereverItStandsInALongText) {
+  const std::string plain = "0123456789abcdefghijklmnopqrstu";
+  for (const std::string odd : {"\"", "\\", "\n", "\x01", "\x1f", "\x7f", " ", "~", "\xC3\xA9", "\xD8\xB4",
+                                "\xE2\x80\xA8", "\xF0\x9F\x98\x80", "\xEF\xBF\xBD"}) {
+    for (std::size_t at = 0; at <= plain.size(); ++at) {
+      const std::string text = plain.substr(0, at) + odd + plain.substr(at);
+      // The library writes these texts as JavaScript's JSON.stringify does.
+      EXPECT_EQ(canonicalJson(json(text)), json(text).dump()) << at;
+    }
+  }
+  const std::string stray = plain.substr(0, 9) + "\xFF" + plain.substr(9);
+  EXPECT_EQ(canonicalJson(json(stray)), "\"" + plain.substr(0, 9) + "\xEF\xBF\xBD" + plain.substr(9) + "\"");
+}
+
 TEST(CanonicalJson, RefusesBinaryData) {
   EXPECT_THROW(canonicalJson(json::binary({1, 2, 3})), std::invalid_argument);
 }
