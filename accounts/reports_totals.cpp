@@ -98,8 +98,7 @@ PeriodSales periodSales(store::Database& db, const Period& period) {
   return sales;
 }
 
-ProductSalesById productSales(store::Database& db, const Period& period,
-                                                 const std::optional<std::string>& channel) {
+ProductSalesById productSales(store::Database& db, const Period& period, const std::optional<std::string>& channel) {
   const auto parts = cut(period, Grain::month);
   if (!parts) return scanProductSales(db, period, channel);
   // A period ending late in a month (a local year ends an hour before the UTC one) reads that
@@ -169,7 +168,7 @@ PeriodSales scanPeriodSales(store::Database& db, const Period& period) {
 }
 
 ProductSalesById scanProductSales(store::Database& db, const Period& period,
-                                                     const std::optional<std::string>& channel) {
+                                  const std::optional<std::string>& channel) {
   ProductSalesById products;
   const auto rows = db.all(
       R"(SELECT l.product_id, sum(l.qty - l.returned_qty) AS qty,

@@ -50,10 +50,9 @@ using ProductSalesById = std::unordered_map<std::string, ProductSales>;
 
 // Keyed by product id; "shop" or "online" narrows to one channel. From the monthly sums for the
 // whole months of the period and from the lines for the rest.
-ProductSalesById productSales(store::Database& db, const Period& period,
-                                                 const std::optional<std::string>& channel);
+ProductSalesById productSales(store::Database& db, const Period& period, const std::optional<std::string>& channel);
 // The same read from every line of the period's sales.
 ProductSalesById scanProductSales(store::Database& db, const Period& period,
-                                                     const std::optional<std::string>& channel);
+                                  const std::optional<std::string>& channel);
 
 }  // namespace qasirola::accounts
