@@ -1,11 +1,13 @@
 #include "store/journal.h"
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cstring>
 #include <future>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -99,33 +101,49 @@ bool isHexOf(const Sha256Digest& digest, std::string_view hex) {
   return true;
 }
 
-// The recomputed digests of the sales, found by id. Sale entries come in the order the sales were
-// written, so the next sale is tried first; any other id is looked up in an index made on the
-// first miss.
+// The recomputed digests of the sales, found by id, from the digests of slices in the order of
+// their rows. Sale entries come in the order the sales were written, so the next sale is tried
+// first; any other id is looked up in an index made on the first miss.
 class SaleDigestsById {
  public:
-  explicit SaleDigestsById(std::vector<SaleDigest> digests) : digests_(std::move(digests)) {}
+  explicit SaleDigestsById(std::vector<SliceDigests> slices) : slices_(std::move(slices)) {
+    // A sale read apart takes precedence over what a pass gave for it: rare, so merged once here.
+    const bool readApart = std::any_of(slices_.begin(), slices_.end(), [](const SliceDigests& s) { return !s.readApart.empty(); });
+    if (readApart) {
+      std::vector<SliceDigests> merged(1);
+      merged[0].passed = mergeSliceDigests(std::move(slices_));
+      slices_ = std::move(merged);
+    }
+  }
 
   const SaleDigest* find(std::string_view saleId) {
-    if (next_ < digests_.size() && digests_[next_].saleId == saleId) return &digests_[next_++];
+    while (slice_ < slices_.size() && next_ == slices_[slice_].passed.size()) {
+      ++slice_;
+      next_ = 0;
+    }
+    if (slice_ < slices_.size() && slices_[slice_].passed[next_].saleId == saleId) {
+      return &slices_[slice_].passed[next_++];
+    }
     if (byId_.empty()) {
-      byId_.reserve(digests_.size());
-      for (std::size_t i = 0; i < digests_.size(); ++i) byId_.emplace(digests_[i].saleId, i);
+      for (std::size_t s = 0; s < slices_.size(); ++s) {
+        for (std::size_t i = 0; i < slices_[s].passed.size(); ++i) byId_.emplace(slices_[s].passed[i].saleId, std::pair{s, i});
+      }
     }
     const auto it = byId_.find(saleId);
     if (it == byId_.end()) return nullptr;
-    next_ = it->second + 1;
-    return &digests_[it->second];
+    std::tie(slice_, next_) = it->second;
+    return &slices_[slice_].passed[next_++];
   }
 
  private:
-  std::vector<SaleDigest> digests_;
-  std::unordered_map<std::string_view, std::size_t> byId_;
+  std::vector<SliceDigests> slices_;
+  std::unordered_map<std::string_view, std::pair<std::size_t, std::size_t>> byId_;
+  std::size_t slice_ = 0;
   std::size_t next_ = 0;
 };
 
 // Enough slices per thread that the threads finish close together.
-constexpr int kSlicesPerThread = 8;
+constexpr int kSlicesPerThread = 16;
 
 // Follows the chain from the first entry: each entry must name the hash of the one before and
 // hash to its own. `saleEntry(seq, saleId, digest)` is given each sale entry that passes; it
@@ -187,7 +205,9 @@ JournalVerification followChain(Database& db, SaleEntry&& saleEntry) {
 }  // namespace
 
 JournalVerification verifyJournal(Database& db) {
-  SaleDigestsById saleDigests(allSaleDigests(db));
+  std::vector<SliceDigests> whole;
+  whole.push_back(sliceDigests(db, SaleSlice{}));
+  SaleDigestsById saleDigests(std::move(whole));
   return followChain(db, [&](std::int64_t, std::string_view saleId, std::string_view digest) {
     const SaleDigest* sale = saleDigests.find(saleId);
     return sale && isHexOf(sale->digest, digest);
@@ -227,7 +247,7 @@ JournalVerification verifyJournalSideBySide(Database& db, int threads) {
   takeSlices(db);
   for (auto& helper : helpers) helper.get();
 
-  SaleDigestsById saleDigests(mergeSliceDigests(std::move(done)));
+  SaleDigestsById saleDigests(std::move(done));
   for (const auto& entry : saleEntries) {
     const std::string_view saleId(texts.data() + entry.at, entry.idLength);
     const std::string_view digest(texts.data() + entry.at + entry.idLength, entry.digestLength);
