@@ -1,5 +1,5 @@
-// The journal's costs on a busy shop's year: hashing, appending an entry, and a whole sale-sized
-// transaction ending in its journal entry. QASIROLA_BENCH_SALES overrides the number of
+// The journal's costs on a busy shop's year: the owner's check, hashing, appending an entry, and a whole
+// sale-sized transaction ending in its journal entry. QASIROLA_BENCH_SALES overrides the number of
 // generated sales (300,000 by default) for a quicker run; QASIROLA_BENCH_CACHE keeps the image.
 
 #include <benchmark/benchmark.h>
@@ -26,6 +26,87 @@ namespace {
 
 using nlohmann::json;
 using store::Database;
+
+std::chrono::nanoseconds processCpuTime() {
+  timespec ts{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+  return std::chrono::seconds(ts.tv_sec) + std::chrono::nanoseconds(ts.tv_nsec);
+}
+
+// Keeps this thread, and the threads it starts, on the first two processors while it lives: the
+// journal check measured on as many cores as a till has, whatever the machine running the bench.
+class TwoProcessors {
+ public:
+  TwoProcessors() {
+    pinned_ = sched_getaffinity(0, sizeof before_, &before_) == 0;
+    cpu_set_t two;
+    CPU_ZERO(&two);
+    for (int cpu = 0, taken = 0; cpu < CPU_SETSIZE && taken < 2; ++cpu) {
+      if (CPU_ISSET(cpu, &before_)) {
+        CPU_SET(cpu, &two);
+        ++taken;
+      }
+    }
+    pinned_ = pinned_ && sched_setaffinity(0, sizeof two, &two) == 0;
+  }
+  ~TwoProcessors() {
+    if (pinned_) sched_setaffinity(0, sizeof before_, &before_);
+  }
+  TwoProcessors(const TwoProcessors&) = delete;
+  TwoProcessors& operator=(const TwoProcessors&) = delete;
+
+ private:
+  cpu_set_t before_{};
+  bool pinned_ = false;
+};
+
+// First, on the year's journal as generated: the benchmarks further down append to it.
+//
+// The owner's check as the program runs it: a read-only copy of the shop taken on the shop thread
+// (copy_ms, the only time the counter waits), then the whole journal verified on that copy on two
+// threads, on two processors. wall_ms is how long the owner waits; cpu_ms is the work of both.
+void BM_VerifyJournal(benchmark::State& state) {
+  ShopDatabase& busy = busyShop();
+  const TwoProcessors till;
+  for (auto _ : state) {
+    const auto copyStart = threadCpuTime();
+    auto copy = busy.db->readOnlyCopy();
+    state.counters["copy_ms"] = std::chrono::duration<double, std::milli>(threadCpuTime() - copyStart).count();
+    const auto wallStart = std::chrono::steady_clock::now();
+    const auto cpuStart = processCpuTime();
+    const auto result = store::verifyJournalSideBySide(*copy, 2);
+    const auto wall = std::chrono::steady_clock::now() - wallStart;
+    state.SetIterationTime(std::chrono::duration<double>(wall).count());
+    state.counters["wall_ms"] = std::chrono::duration<double, std::milli>(wall).count();
+    state.counters["cpu_ms"] = std::chrono::duration<double, std::milli>(processCpuTime() - cpuStart).count();
+    copy.reset();
+    if (!result.ok) {
+      state.SkipWithError(("journal broken at " + std::to_string(result.brokenAt.value_or(-1)) + ": " + result.reason).c_str());
+      break;
+    }
+    state.counters["entries"] = static_cast<double>(result.entries);
+  }
+}
+BENCHMARK(BM_VerifyJournal)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
+
+// The same check on one thread: the work the two threads share out.
+void BM_VerifyJournalOneThread(benchmark::State& state) {
+  ShopDatabase& busy = busyShop();
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto copy = busy.db->readOnlyCopy();
+    state.ResumeTiming();
+    const auto result = store::verifyJournal(*copy);
+    state.PauseTiming();
+    copy.reset();
+    state.ResumeTiming();
+    if (!result.ok) {
+      state.SkipWithError(("journal broken at " + std::to_string(result.brokenAt.value_or(-1)) + ": " + result.reason).c_str());
+      break;
+    }
+  }
+}
+BENCHMARK(BM_VerifyJournalOneThread)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_Sha256(benchmark::State& state) {
   const std::string text(static_cast<std::size_t>(state.range(0)), 'x');
@@ -153,85 +234,6 @@ void BM_SaleTransactionFiveLines(benchmark::State& state) {
   latencies.report(state);
 }
 BENCHMARK(BM_SaleTransactionFiveLines)->Unit(benchmark::kMicrosecond);
-
-std::chrono::nanoseconds processCpuTime() {
-  timespec ts{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-  return std::chrono::seconds(ts.tv_sec) + std::chrono::nanoseconds(ts.tv_nsec);
-}
-
-// Keeps this thread, and the threads it starts, on the first two processors while it lives: the
-// journal check measured on as many cores as a till has, whatever the machine running the bench.
-class TwoProcessors {
- public:
-  TwoProcessors() {
-    pinned_ = sched_getaffinity(0, sizeof before_, &before_) == 0;
-    cpu_set_t two;
-    CPU_ZERO(&two);
-    for (int cpu = 0, taken = 0; cpu < CPU_SETSIZE && taken < 2; ++cpu) {
-      if (CPU_ISSET(cpu, &before_)) {
-        CPU_SET(cpu, &two);
-        ++taken;
-      }
-    }
-    pinned_ = pinned_ && sched_setaffinity(0, sizeof two, &two) == 0;
-  }
-  ~TwoProcessors() {
-    if (pinned_) sched_setaffinity(0, sizeof before_, &before_);
-  }
-  TwoProcessors(const TwoProcessors&) = delete;
-  TwoProcessors& operator=(const TwoProcessors&) = delete;
-
- private:
-  cpu_set_t before_{};
-  bool pinned_ = false;
-};
-
-// The owner's check as the program runs it: a read-only copy of the shop taken on the shop thread
-// (copy_ms, the only time the counter waits), then the whole journal verified on that copy on two
-// threads, on two processors. wall_ms is how long the owner waits; cpu_ms is the work of both.
-void BM_VerifyJournal(benchmark::State& state) {
-  ShopDatabase& busy = busyShop();
-  const TwoProcessors till;
-  for (auto _ : state) {
-    const auto copyStart = threadCpuTime();
-    auto copy = busy.db->readOnlyCopy();
-    state.counters["copy_ms"] = std::chrono::duration<double, std::milli>(threadCpuTime() - copyStart).count();
-    const auto wallStart = std::chrono::steady_clock::now();
-    const auto cpuStart = processCpuTime();
-    const auto result = store::verifyJournalSideBySide(*copy, 2);
-    const auto wall = std::chrono::steady_clock::now() - wallStart;
-    state.SetIterationTime(std::chrono::duration<double>(wall).count());
-    state.counters["wall_ms"] = std::chrono::duration<double, std::milli>(wall).count();
-    state.counters["cpu_ms"] = std::chrono::duration<double, std::milli>(processCpuTime() - cpuStart).count();
-    copy.reset();
-    if (!result.ok) {
-      state.SkipWithError(("journal broken at " + std::to_string(result.brokenAt.value_or(-1)) + ": " + result.reason).c_str());
-      break;
-    }
-    state.counters["entries"] = static_cast<double>(result.entries);
-  }
-}
-BENCHMARK(BM_VerifyJournal)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
-
-// The same check on one thread: the work the two threads share out.
-void BM_VerifyJournalOneThread(benchmark::State& state) {
-  ShopDatabase& busy = busyShop();
-  for (auto _ : state) {
-    state.PauseTiming();
-    auto copy = busy.db->readOnlyCopy();
-    state.ResumeTiming();
-    const auto result = store::verifyJournal(*copy);
-    state.PauseTiming();
-    copy.reset();
-    state.ResumeTiming();
-    if (!result.ok) {
-      state.SkipWithError(("journal broken at " + std::to_string(result.brokenAt.value_or(-1)) + ": " + result.reason).c_str());
-      break;
-    }
-  }
-}
-BENCHMARK(BM_VerifyJournalOneThread)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 }  // namespace qasirola::bench
