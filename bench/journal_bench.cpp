@@ -12,6 +12,7 @@
 #include <ctime>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "bench/latencies.h"
@@ -87,7 +88,12 @@ void BM_VerifyJournal(benchmark::State& state) {
     state.counters["entries"] = static_cast<double>(result.entries);
   }
 }
-BENCHMARK(BM_VerifyJournal)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
+// The shop's age names the run: a busy year's check and five years' have bounds of their own.
+void shopYears(benchmark::internal::Benchmark* b) {
+  const char* years = std::getenv("QASIROLA_BENCH_YEARS");
+  b->ArgName("years")->Arg(years && std::string_view(years) == "5" ? 5 : 1);
+}
+BENCHMARK(BM_VerifyJournal)->Apply(shopYears)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
 
 // The same check on one thread: the work the two threads share out.
 void BM_VerifyJournalOneThread(benchmark::State& state) {
