@@ -68,7 +68,7 @@ std::shared_ptr<Engine> Engine::make(std::shared_ptr<VaultStore> store, EngineEx
 
 std::shared_ptr<Engine> Engine::boot(std::shared_ptr<VaultStore> store, EngineExecutors executors) {
   auto opened = [&]() -> std::optional<OpenedVault> {
-    const auto file = store->readMapped(kMainRecord);
+    auto file = store->readMapped(kMainRecord);
     if (!file) return std::nullopt;
     const auto key = store->load();
     if (!key) throw std::runtime_error("device_key_missing");

@@ -105,20 +105,25 @@ MappedRecord::~MappedRecord() {
   if (data_) ::munmap(const_cast<std::uint8_t*>(data_), size_);
 }
 
-void MappedRecord::release(std::size_t n) const noexcept {
+void MappedRecord::release(std::size_t n) noexcept {
   const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
   const std::size_t whole = std::min(n, size_) / page * page;
-  if (whole > 0) ::madvise(const_cast<std::uint8_t*>(data_), whole, MADV_DONTNEED);
+  if (whole <= released_) return;
+  ::madvise(const_cast<std::uint8_t*>(data_) + released_, whole - released_, MADV_DONTNEED);
+  released_ = whole;
 }
 
 MappedRecord::MappedRecord(MappedRecord&& other) noexcept
-    : data_(std::exchange(other.data_, nullptr)), size_(std::exchange(other.size_, 0)) {}
+    : data_(std::exchange(other.data_, nullptr)),
+      size_(std::exchange(other.size_, 0)),
+      released_(std::exchange(other.released_, 0)) {}
 
 MappedRecord& MappedRecord::operator=(MappedRecord&& other) noexcept {
   if (this != &other) {
     if (data_) ::munmap(const_cast<std::uint8_t*>(data_), size_);
     data_ = std::exchange(other.data_, nullptr);
     size_ = std::exchange(other.size_, 0);
+    released_ = std::exchange(other.released_, 0);
   }
   return *this;
 }

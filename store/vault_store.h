@@ -56,11 +56,12 @@ class MappedRecord {
   // Lets the memory of the first `n` bytes go once they have been read: they stay readable (read
   // again from the file when touched), but no longer count against the program while it opens a
   // large shop.
-  void release(std::size_t n) const noexcept;
+  void release(std::size_t n) noexcept;
 
  private:
   const std::uint8_t* data_ = nullptr;
   std::size_t size_ = 0;
+  std::size_t released_ = 0;  // bytes from the start already let go
 };
 
 // The records of this program in its data folder: `files/` holds vault containers under their

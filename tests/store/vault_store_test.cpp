@@ -86,7 +86,7 @@ TEST(VaultStoreFiles, AMappedRecordReleasedAsItIsReadKeepsItsBytes) {
   std::vector<std::uint8_t> first(5 * 4096 + 123);
   for (std::size_t i = 0; i < first.size(); ++i) first[i] = static_cast<std::uint8_t>(i * 7 + 3);
   store.write("main.qlpos", first);
-  const auto mapped = store.readMapped("main.qlpos");
+  auto mapped = store.readMapped("main.qlpos");
   ASSERT_TRUE(mapped);
   for (const std::size_t n : {std::size_t{1000}, std::size_t{3 * 4096 + 5}, first.size(), first.size() + 9000}) {
     mapped->release(n);
