@@ -32,6 +32,13 @@ export function DeliveryOrderDialog() {
   const close = () => (dialogs.delivery.value = false);
   const lines = pos.lines.value;
 
+  // Every change applies to the form as it is then: a list of cities arriving while the cashier
+  // types keeps what was typed.
+  const setText = (key: 'name' | 'phone' | 'filter' | 'typedCity' | 'address' | 'note') => (e: Event) => {
+    const value = inputValue(e);
+    setForm((f) => ({ ...f, [key]: value }));
+  };
+
   useEffect(() => {
     let open = true;
     // The last list received, then the platform's current one when it answers.
@@ -39,7 +46,7 @@ export function DeliveryOrderDialog() {
       .catch(() => null)
       .then((cached) => {
         if (!open) return;
-        setForm(openDeliveryForm(pos.customer.value, cached));
+        if (cached) setForm((f) => receiveCities(f, cached));
         return call('fetchCities', {}).then((fresh) => {
           if (open && fresh) setForm((f) => receiveCities(f, fresh));
         });
@@ -98,7 +105,7 @@ export function DeliveryOrderDialog() {
         <p class="note">{EXPLANATION}</p>
         <label class="field">
           <span>اسم الزبون</span>
-          <input type="text" value={form.name} onInput={(e) => setForm({ ...form, name: inputValue(e) })} />
+          <input type="text" value={form.name} onInput={setText('name')} />
         </label>
         <label class="field">
           <span>الهاتف</span>
@@ -108,7 +115,7 @@ export function DeliveryOrderDialog() {
             dir="ltr"
             data-osk="tel"
             value={form.phone}
-            onInput={(e) => setForm({ ...form, phone: inputValue(e) })}
+            onInput={setText('phone')}
           />
         </label>
 
@@ -119,7 +126,7 @@ export function DeliveryOrderDialog() {
               <button
                 type="button"
                 class="btn btn-ghost"
-                onClick={() => setForm(switchMode(form, listMode ? 'typed' : 'list'))}
+                onClick={() => setForm((f) => switchMode(f, f.mode === 'list' ? 'typed' : 'list'))}
               >
                 {listMode ? 'مدينة غير موجودة؟ اكتبها' : 'اختيار من مدن المتجر'}
               </button>
@@ -132,7 +139,7 @@ export function DeliveryOrderDialog() {
                 placeholder="بحث…"
                 aria-label="بحث…"
                 value={form.filter}
-                onInput={(e) => setForm({ ...form, filter: inputValue(e) })}
+                onInput={setText('filter')}
               />
               <ul class="choice-list delivery-cities" aria-label="مدينة التوصيل">
                 {visibleCities(form).map((city) => (
@@ -141,7 +148,7 @@ export function DeliveryOrderDialog() {
                       type="button"
                       class={city.id === form.cityId ? 'choice is-chosen' : 'choice'}
                       aria-pressed={city.id === form.cityId}
-                      onClick={() => setForm(chooseCity(form, city.id))}
+                      onClick={() => setForm((f) => chooseCity(f, city.id))}
                     >
                       <bdi class="choice-name">{cityLabel(city, form.defaultCityId)}</bdi>
                     </button>
@@ -152,7 +159,7 @@ export function DeliveryOrderDialog() {
           ) : (
             <label class="field">
               <span>اسم المدينة</span>
-              <input type="text" value={form.typedCity} onInput={(e) => setForm({ ...form, typedCity: inputValue(e) })} />
+              <input type="text" value={form.typedCity} onInput={setText('typedCity')} />
             </label>
           )}
         </div>
@@ -166,7 +173,10 @@ export function DeliveryOrderDialog() {
             data-osk="decimal"
             placeholder={listMode ? '0' : 'حسب المنصة'}
             value={form.priceText}
-            onInput={(e) => setForm(typePrice(form, inputValue(e)))}
+            onInput={(e) => {
+              const text = inputValue(e);
+              setForm((f) => typePrice(f, text));
+            }}
           />
           <small class="muted">{listMode ? 'ثمن المدينة في المنصة، ويمكن تغييره' : 'فارغ = بدون ثمن توصيل'}</small>
         </label>
@@ -176,12 +186,12 @@ export function DeliveryOrderDialog() {
             type="text"
             placeholder="الحي، الزنقة، رقم…"
             value={form.address}
-            onInput={(e) => setForm({ ...form, address: inputValue(e) })}
+            onInput={setText('address')}
           />
         </label>
         <label class="field">
           <span>ملاحظة للتوصيل</span>
-          <input type="text" value={form.note} onInput={(e) => setForm({ ...form, note: inputValue(e) })} />
+          <input type="text" value={form.note} onInput={setText('note')} />
         </label>
 
         <div class="delivery-estimate">
