@@ -241,16 +241,6 @@ std::string_view Database::Columns::view(int i) const {
               : std::string_view();
 }
 
-Database::Columns::Type Database::Columns::type(int i) const {
-  switch (sqlite3_column_type(stmt_, i)) {
-    case SQLITE_INTEGER: return Type::integer;
-    case SQLITE_FLOAT: return Type::real;
-    case SQLITE_TEXT: return Type::text;
-    case SQLITE_BLOB: return Type::blob;
-    default: return Type::null;
-  }
-}
-
 std::int64_t Database::Columns::integer(int i) const { return sqlite3_column_int64(stmt_, i); }
 
 Database::Columns::Read Database::Columns::read(int i) const {

@@ -80,8 +80,6 @@ class Database {
 
     explicit Columns(sqlite3_stmt* stmt) : stmt_(stmt) {}
     bool isNull(int i) const;
-    // The value's own type, as stored; ask it before reading the value, which may convert it.
-    Type type(int i) const;
     // NULL gives "" and 0.
     std::string text(int i) const;
     // The text without a copy, valid until the row moves on.

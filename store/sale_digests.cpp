@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <numeric>
+#include <optional>
 #include <stdexcept>
 #include <unordered_set>
 #include <utility>
@@ -215,7 +216,7 @@ void takeRowsOf(Database::Cursor& cursor, bool& more, std::string_view saleId, c
 // Moves to the next sale whose id is text; false when there is none.
 bool nextSale(Database::Cursor& sales) {
   while (sales.next()) {
-    if (sales.columns().type(kSaleIdValue) == Type::text) return true;
+    if (sales.columns().read(kSaleIdValue).type == Type::text) return true;
   }
   return false;
 }
@@ -239,7 +240,7 @@ void eachSaleDigestText(Database& db, const SaleSlice& slice, const std::functio
       group.id.assign(row.view(kSaleIdValue));
       const std::int64_t saleRow = row.integer(kSaleRowColumn);
       group.plain = appendRecord(group.sale, row, kSaleFields);
-      if (row.type(kChannelColumn) != Type::text || row.view(kChannelColumn) != "shop") {
+      if (const auto channel = row.read(kChannelColumn); channel.type != Type::text || channel.text != "shop") {
         group.online.append("{");
         group.online.append(kChannelField.key);
         group.plain = appendValue(group.online, row, kChannelColumn, kChannelField) && group.plain;
@@ -342,28 +343,29 @@ std::vector<SaleDigest> mergeSliceDigests(std::vector<SliceDigests> slices) {
   return merged;
 }
 
-std::vector<SaleDigest> allSaleDigests(Database& db) {
-  std::vector<SliceDigests> whole;
-  whole.push_back(sliceDigests(db, SaleSlice{}));
-  return mergeSliceDigests(std::move(whole));
-}
-
 namespace {
 
-// The first row of `table` (sale_lines or sale_payments) from which on the rows belong to sales
-// at or after the sale row `saleRow`, found by halving on the rowids: rows follow their sales.
-std::int64_t firstRowFromSale(Database& db, std::string_view table, std::int64_t saleRow) {
-  // Each in a query of its own, which reads one end of the table instead of all of it.
-  const std::string bounds = "SELECT (SELECT min(rowid) FROM " + std::string(table) + ") AS first, (SELECT max(rowid) FROM " +
-                             std::string(table) + ") AS last";
+// The first and last rowid of a table, each read from its end of the table; nullopt when empty.
+std::optional<std::pair<std::int64_t, std::int64_t>> rowidRange(Database& db, std::string_view table) {
+  const std::string name(table);
+  const auto range = db.get("SELECT (SELECT min(rowid) FROM " + name + ") AS first, (SELECT max(rowid) FROM " + name +
+                            ") AS last");
+  if (!range || !(*range)["first"].is_number_integer()) return std::nullopt;
+  return std::pair{(*range)["first"].get<std::int64_t>(), (*range)["last"].get<std::int64_t>()};
+}
+
+// The first row of `table` (sale_lines or sale_payments, whose rowids span `range`) from which on
+// the rows belong to sales at or after the sale row `saleRow`, found by halving on the rowids: rows
+// follow their sales.
+std::int64_t firstRowFromSale(Database& db, std::string_view table,
+                              const std::optional<std::pair<std::int64_t, std::int64_t>>& range, std::int64_t saleRow) {
+  if (!range) return SaleSlice::kLast;
   const std::string saleOf = "SELECT s.rowid FROM " + std::string(table) +
                              " r JOIN sales s ON s.id = r.sale_id WHERE r.rowid >= ? ORDER BY r.rowid LIMIT 1";
-  const auto range = db.get(bounds);
-  if (!range || !(*range)["first"].is_number_integer()) return SaleSlice::kLast;
   // The answer lies in [low, high + 1]; high + 1 when no row belongs to a sale that late. A row at
   // the very first rowid stays with the slice before, so the cut minus one is always a rowid.
-  std::int64_t low = std::max((*range)["first"].get<std::int64_t>(), SaleSlice::kFirst + 1);
-  std::int64_t high = (*range)["last"].get<std::int64_t>();
+  std::int64_t low = std::max(range->first, SaleSlice::kFirst + 1);
+  std::int64_t high = range->second;
   if (high == SaleSlice::kLast) return SaleSlice::kLast;
   ++high;
   while (low < high) {
@@ -383,22 +385,23 @@ std::int64_t firstRowFromSale(Database& db, std::string_view table, std::int64_t
 
 std::vector<SaleSlice> sliceSales(Database& db, int count) {
   std::vector<SaleSlice> slices(static_cast<std::size_t>(std::max(count, 1)));
-  const auto range = db.get("SELECT (SELECT min(rowid) FROM sales) AS first, (SELECT max(rowid) FROM sales) AS last");
-  if (slices.size() == 1 || !range || !(*range)["first"].is_number_integer()) return {SaleSlice{}};
-  const auto first = (*range)["first"].get<std::int64_t>();
-  const auto last = (*range)["last"].get<std::int64_t>();
+  const auto sales = rowidRange(db, "sales");
+  if (slices.size() == 1 || !sales) return {SaleSlice{}};
+  const auto [first, last] = *sales;
   // In unsigned arithmetic: the rowids may span the whole range of a 64-bit number.
   const auto span = static_cast<std::uint64_t>(last) - static_cast<std::uint64_t>(first);
   if (span == 0) return {SaleSlice{}};
   const std::uint64_t n = slices.size();
+  const auto lineRows = rowidRange(db, "sale_lines");
+  const auto paymentRows = rowidRange(db, "sale_payments");
   std::int64_t line = SaleSlice::kFirst;
   std::int64_t payment = SaleSlice::kFirst;
   for (std::size_t i = 1; i < slices.size(); ++i) {
     const std::uint64_t offset = span / n * i + span % n * i / n;  // span * i / n without overflow
     const auto cut = static_cast<std::int64_t>(static_cast<std::uint64_t>(first) + offset + 1);
     // Cuts that never go back, whatever order the rows stand in.
-    line = std::max(line, firstRowFromSale(db, "sale_lines", cut));
-    payment = std::max(payment, firstRowFromSale(db, "sale_payments", cut));
+    line = std::max(line, firstRowFromSale(db, "sale_lines", lineRows, cut));
+    payment = std::max(payment, firstRowFromSale(db, "sale_payments", paymentRows, cut));
     slices[i - 1].lastSale = cut - 1;
     slices[i].firstSale = cut;
     slices[i - 1].lastLine = line - 1;

@@ -59,8 +59,6 @@ struct SliceDigests {
 SliceDigests sliceDigests(Database& db, const SaleSlice& slice);
 // Every sale's digest once, ordered by saleRow, from the digests of slices in the order of their rows.
 std::vector<SaleDigest> mergeSliceDigests(std::vector<SliceDigests> slices);
-// Every sale's digest, ordered by saleRow.
-std::vector<SaleDigest> allSaleDigests(Database& db);
 
 // The sales cut into `count` slices of about as many rowids each, in the order of their rows.
 std::vector<SaleSlice> sliceSales(Database& db, int count);

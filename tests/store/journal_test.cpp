@@ -285,7 +285,9 @@ TEST_F(JournalTest, TheOrderedPassWritesEverySaleAsItsDigestRecord) {
   }
   EXPECT_NE(texts["s-online"].find("\"online\":{\"channel\":\"website\",\"delivery_fee\":2500}"), std::string::npos);
 
-  const auto digests = allSaleDigests(*db);
+  std::vector<SliceDigests> whole;
+  whole.push_back(sliceDigests(*db, SaleSlice{}));
+  const auto digests = mergeSliceDigests(std::move(whole));
   ASSERT_EQ(digests.size(), ids.size());
   for (const auto& digest : digests) {
     const std::string id = db->value("SELECT id FROM sales WHERE rowid = ?", json::array({digest.saleRow}));
